@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -29,6 +31,25 @@ enum class Lateness {
     pair,    // a request and its resend answered late, the others at once
     always,  // every answer late
     queued,  // a request answered late, its resend queued behind that answer and as late
+};
+
+// How late: the first answer `first`, the ones after it `spread` later than it, or each
+// `spread` later than the one before (growing, up to the fourth).
+struct Late {
+    double first;
+    double spread = 0;
+    bool growing = false;
+    double nth(int k) const {
+        return first + (k == 0 ? 0 : growing ? std::min(k, 3) * spread : spread);
+    }
+};
+
+// Bytes that are no answer, put on the line `at` seconds after a late read begins: in
+// its windows, in the pauses after its sends, in the quiet before a resend.
+struct Stray {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // {} the unit byte alone
+    std::vector<double> at;
 };
 
 // One read of the sequence and how its words are checked.
@@ -77,18 +98,24 @@ class AnswerSweep : public BusFixture, public ::testing::WithParamInterface<int>
         return s;
     }
 
-    // Runs the reads; every failure of a done read's words is reported.
     void run(int mode, double block, double phase, double late, Lateness how, bool moving,
              Told told) {
+        run(mode, block, phase, Late{late}, how, moving, told, steps(mode, moving), nullptr);
+    }
+
+    // Runs the reads; every failure of a done read's words is reported. `stray`: put on
+    // the line in each late read.
+    void run(int mode, double block, double phase, Late late, Lateness how, bool moving,
+             Told told, const std::vector<Step>& reads, const Stray* stray) {
         loop_.set_guard(1'000'000, 3600);  // each run its own bounds: the sweep takes hours
         attach(sim::Plant::preset(mode));
         port().set_delivery_interval(block, phase);
         if (told == Told::configured)
-            port().tell_delivery_block(platform::DeliveryBlock{block, false});
+            port().tell_delivery_block(
+                platform::DeliveryBlock{std::min(block, configured_), false});
         if (told == Told::nothing) port().tell_delivery_block(std::nullopt);
         port().set_answers_queued(how == Lateness::queued);
         const double t0 = clock_.peek();
-        const std::vector<Step> reads = steps(mode, moving);
         for (const Step& s : reads) {
             sim::Transmitter& t = device(mode, s.slot);
             for (int i = 0; i < 119; ++i) t.set_param(i, 100 * s.slot + 3 * i);
@@ -101,10 +128,17 @@ class AnswerSweep : public BusFixture, public ::testing::WithParamInterface<int>
         for (const Step& s : reads) {
             if (how == Lateness::always || !s.late) continue;
             const UnitRegister wire = map_address(mode, s.slot - 1, 0, s.start);
-            plant().fault(
-                Fault::delayed(late).unit(wire.unit).registers(wire.reg, wire.reg).next(2));
+            for (int k = 0; k < 2; ++k)
+                plant().fault(Fault::delayed(late.nth(k))
+                                  .unit(wire.unit)
+                                  .registers(wire.reg, wire.reg)
+                                  .after(k)
+                                  .next(1));
         }
-        if (how == Lateness::always) plant().fault(Fault::delayed(late));
+        if (how == Lateness::always) {
+            for (int k = 0; k < 3; ++k) plant().fault(Fault::delayed(late.nth(k)).after(k).next(1));
+            plant().fault(Fault::delayed(late.nth(3)).after(3));
+        }
 
         for (const Step& s : reads) {
             SCOPED_TRACE("slot " + std::to_string(s.slot) + ", read " + std::to_string(s.start) +
@@ -114,6 +148,15 @@ class AnswerSweep : public BusFixture, public ::testing::WithParamInterface<int>
             model::param_image.fill(0);
             status_regs.fill(0);
             const double began = clock_.peek();
+            if (stray && (s.late || how == Lateness::always)) {
+                const UnitRegister wire = map_address(mode, s.slot - 1, 0, s.start);
+                for (const double at : stray->at)
+                    port().put_on_line(
+                        stray->bytes.empty()
+                            ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(wire.unit)}
+                            : stray->bytes,
+                        began + at);
+            }
             const TransactionResult r = read_transaction(s.start, s.count);
             const double done = clock_.peek();
             if (r.status != link_status::done) continue;
@@ -159,6 +202,8 @@ class AnswerSweep : public BusFixture, public ::testing::WithParamInterface<int>
         }
     }
     int done_reads_ = 0;
+    // The block configured for the port, where it is shorter than the adapter's.
+    double configured_ = max_delivery_block_seconds;
 };
 
 // One bus mode a test, so the three run side by side.
@@ -223,6 +268,114 @@ TEST_F(AnswerSweep, CasesBetweenItsSteps) {
             run(c.mode, c.block, c.phase, c.late, c.how, moving, c.told);
             if (HasFatalFailure()) return;
         }
+}
+
+// The reads of the second sweep: long answers (125 and 100 words, at 9600 baud 0.29 s)
+// and short ones of the same unit, one block after another.
+std::vector<Step> long_and_short_steps(int mode, bool moving) {
+    using W = Step::Words;
+    std::vector<Step> s = {{1, 1000, 125, true, W::params}, {1, 1002, 125, false, W::params},
+                           {1, 1100, 2, true, W::params},   {1, 1102, 2, false, W::params}};
+    if (mode == 0 || moving) {  // result words follow the measured values
+        s.push_back({1, 1010, 100, true, W::params});
+        s.push_back({1, 1020, 100, false, W::params});
+    } else {
+        s.push_back({1, 24000, 100, true, W::results});
+        s.push_back({1, 24100, 100, false, W::results});
+    }
+    return s;
+}
+
+// The grid of the second sweep, one case a number: stray bytes (noise, another unit's
+// frame, the unit byte alone) in a window, a pause or a quiet; answers after the first
+// earlier or later by 2 ms to 0.3 s, or each later than the one before; long and short
+// answers; the block told, configured or not known. The suite runs every 811th case
+// (a prime, so the sample meets every value of every axis); DORVANEX_SWEEP_STRIDE=1 runs
+// all of them, counting the runs with a wrong read rather than stopping at the first
+// (by hand, in the release build: three minutes a bus mode).
+struct Grid {
+    static constexpr double blocks[] = {0, 0.008, 0.016, 0.032, 0.064, 0.255};
+    static constexpr double spreads[] = {-0.3, -0.1, 0.002, 0.01, 0.05, 0.1, 0.2, 0.3};
+    static constexpr int lates = 13;  // 0.9 .. 3.3 s
+    static constexpr int spread_kinds = 1 + 2 * std::size(spreads);  // none, same, growing
+    static constexpr int strays = 11;
+    static constexpr int cases = std::size(blocks) * 2 * 3 * lates * spread_kinds * 3 * strays;
+};
+
+Frame other_units_frame() {
+    Frame f{7, 3, 2, 0, 1};
+    append_crc(f);
+    return f;
+}
+
+TEST_P(AnswerSweep, StrayBytesLatenessThatVariesAndLongAnswers) {
+    const int mode = GetParam();
+    const std::vector<std::uint8_t> noise = {0xFF, 0x00, 0x11};
+    const std::vector<Stray> strays = {
+        {"no stray bytes", {}, {}},
+        {"noise in the first pause", noise, {1.05}},
+        {"noise in the first window", noise, {0.6}},
+        {"noise in the second window", noise, {1.6}},
+        {"noise in the quiet before the resend", noise, {1.106}},
+        {"noise in every pause", noise, {1.05, 2.18, 3.3}},
+        {"unit byte in the first window", {}, {0.6}},
+        {"unit byte in the first pause", {}, {1.05}},
+        {"unit byte in the quiet before the resend", {}, {1.106}},
+        {"another unit's frame in the first pause", other_units_frame(), {1.05}},
+        {"another unit's frame in the second window", other_units_frame(), {1.6}},
+    };
+    static_assert(Grid::strays == 11);
+    const Lateness hows[] = {Lateness::pair, Lateness::always, Lateness::queued};
+    const char* how_names[] = {"pair", "always", "queued"};
+    const char* told_names[] = {" told", " configured", " told nothing"};
+    const char* stride_set = std::getenv("DORVANEX_SWEEP_STRIDE");
+    const bool wide = stride_set && std::atoi(stride_set) > 0;
+    // By hand, DORVANEX_SWEEP_CONFIGURED=MS configures MS where the adapter's block is
+    // longer: what a configured value too short costs.
+    if (const char* ms = std::getenv("DORVANEX_SWEEP_CONFIGURED"); ms && wide)
+        configured_ = std::atoi(ms) / 1000.0;
+    const int stride = wide ? std::atoi(stride_set) : 811;
+    const auto parts = [] {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return test->result()->total_part_count();
+    };
+    // DORVANEX_SWEEP_CASE=N runs case N alone (as a failure names it).
+    const char* one = std::getenv("DORVANEX_SWEEP_CASE");
+    int runs = 0, wrong = 0;
+    for (int n = one ? std::atoi(one) : mode * 97 % stride; n < Grid::cases;
+         n = one ? Grid::cases : n + stride) {
+        int i = n;
+        const auto next = [&](int size) {
+            const int v = i % size;
+            i /= size;
+            return v;
+        };
+        const double block = Grid::blocks[next(std::size(Grid::blocks))];
+        const double half = next(2) * 0.5;
+        const int told = next(3);
+        const double first = 0.9 + 0.2 * next(Grid::lates);
+        const int spread = next(Grid::spread_kinds);
+        const int h = next(3);
+        const Stray& stray = strays[static_cast<std::size_t>(next(Grid::strays))];
+        if (block == 0 && half > 0) continue;
+        const Late late{first, spread == 0 ? 0 : Grid::spreads[(spread - 1) / 2],
+                        spread > 0 && spread % 2 == 0};
+        const bool moving = n % 2 == 1;
+        SCOPED_TRACE("case " + std::to_string(n) + ": block " + std::to_string(block) + " at " +
+                     std::to_string(half) + told_names[told] + ", late " +
+                     std::to_string(first) + (late.growing ? " growing by " : " then ") +
+                     std::to_string(late.spread) + " " + how_names[h] + ", " + stray.name +
+                     (moving ? ", moving" : ", held"));
+        const int before = parts();
+        run(mode, block, half * block, late, hows[h], moving, static_cast<Told>(told),
+            long_and_short_steps(mode, moving), stray.at.empty() ? nullptr : &stray);
+        ++runs;
+        if (parts() != before) ++wrong;
+        if (HasFatalFailure() && !wide) return;
+    }
+    std::printf("bus mode %d: %d runs, %d reads done, %d runs with a wrong read\n", mode, runs,
+                done_reads_, wrong);
+    EXPECT_GT(done_reads_, runs * 2) << done_reads_ << " reads done";
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, AnswerSweep, ::testing::Values(0, 1, 2),
