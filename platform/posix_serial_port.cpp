@@ -394,7 +394,9 @@ ConfLine read_conf_line(std::string line) {
 // The file's bytes, or why it is not used (UTF-8; empty for a missing file, which has no
 // lines and no fault). Only a regular file of at most ports_conf_max_bytes is read: the
 // open does not wait (a FIFO would wait for a writer) and the type and size are looked
-// at before any byte is read, so a device, a FIFO or a large file costs nothing.
+// at before any byte is read, so a device, a FIFO or a large file costs nothing. The
+// type is looked at before the open too: opening a serial line raises its control lines,
+// and closing some devices acts on them (a tape rewinds).
 struct ConfFile {
     std::string bytes;
     std::string not_used;
@@ -402,9 +404,20 @@ struct ConfFile {
 
 ConfFile read_conf_file(const std::string& conf_path) {
     ConfFile out;
+    const auto missing = [](int e) { return e == ENOENT || e == ENOTDIR; };
+    struct stat named {};
+    if (::stat(conf_path.c_str(), &named) != 0) {
+        if (!missing(errno)) out.not_used = to_utf8(system_reason(errno));
+        return out;
+    }
+    const char* const not_regular = "not a regular file";
+    if (!S_ISREG(named.st_mode)) {
+        out.not_used = not_regular;
+        return out;
+    }
     const int fd = ::open(conf_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) out.not_used = to_utf8(system_reason(errno));
+        if (!missing(errno)) out.not_used = to_utf8(system_reason(errno));
         return out;
     }
     const std::string too_large = "larger than " + std::to_string(ports_conf_max_bytes) + " bytes";
@@ -412,7 +425,8 @@ ConfFile read_conf_file(const std::string& conf_path) {
     if (::fstat(fd, &st) != 0) {
         out.not_used = to_utf8(system_reason(errno));
     } else if (!S_ISREG(st.st_mode)) {
-        out.not_used = "not a regular file";
+        // Replaced between the look and the open.
+        out.not_used = not_regular;
     } else if (static_cast<std::uintmax_t>(st.st_size) > ports_conf_max_bytes) {
         out.not_used = too_large;
     } else {

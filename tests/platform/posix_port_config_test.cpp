@@ -1,6 +1,7 @@
 // The pure parts of the real port: settings text and the COMn -> device path lookup.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,7 +134,8 @@ TEST(ComDevicePath, LinesThatNameNoPortAreTold) {
 // lines (the default device), and none of them waits or reads a byte. A file at the bound
 // is read. A FIFO without a writer would block a plain open for ever: each look runs
 // with a limit, and a look that overruns it is let go by opening the write side, as
-// often as it opens the FIFO.
+// often as it opens the FIFO. What is no regular file is not even opened (an open raises
+// a serial line's control lines): the FIFO's and the folder's opens are watched.
 TEST(ComDevicePath, ASettingsFileThatIsNoSmallRegularFileIsNotUsed) {
     namespace fs = std::filesystem;
     const auto dir = fs::temp_directory_path() / ("dvx-ports-kinds-" + std::to_string(::getpid()));
@@ -157,6 +159,15 @@ TEST(ComDevicePath, ASettingsFileThatIsNoSmallRegularFileIsNotUsed) {
     ASSERT_EQ(fs::file_size(dir / "above.conf"), ports_conf_max_bytes + 1);
     ASSERT_EQ(::mkfifo((dir / "fifo.conf").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", dir / "device.conf");
+
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    for (const char* watched : {"fifo.conf", "folder.conf"})
+        ASSERT_GE(::inotify_add_watch(opens, (dir / watched).c_str(), IN_OPEN), 0);
+    const auto opened = [&] {
+        alignas(inotify_event) char events[4096];
+        return ::read(opens, events, sizeof events) > 0;
+    };
 
     const std::string large = "larger than " + std::to_string(ports_conf_max_bytes) + " bytes";
     const struct {
@@ -189,7 +200,9 @@ TEST(ComDevicePath, ASettingsFileThatIsNoSmallRegularFileIsNotUsed) {
                             : std::vector<std::string>{conf + ": " + c.fault + ", not used"};
         EXPECT_EQ(faults, told);
         EXPECT_EQ(com3, c.com3);
+        EXPECT_FALSE(opened()) << "opened";
     }
+    ::close(opens);
     fs::remove_all(dir);
 }
 
