@@ -207,8 +207,13 @@ std::optional<int> Renderer::row_move(const ui::TextBox& t, int pos, ui::RowMove
     // In the order of ui::RowMove.
     static constexpr QTextCursor::MoveOperation ops[] = {
         QTextCursor::Up, QTextCursor::Down, QTextCursor::StartOfLine, QTextCursor::EndOfLine};
+    const bool vertical = move == ui::RowMove::up || move == ui::RowMove::down;
+    if (vertical && v->vertical_end == pos) cur.setVerticalMovementX(v->vertical_x);
     cur.movePosition(ops[static_cast<int>(move)]);
-    return ui_pos(t.text(), cur.position());
+    const int moved = ui_pos(t.text(), cur.position());
+    v->vertical_x = vertical ? cur.verticalMovementX() : -1;
+    v->vertical_end = vertical ? moved : -1;
+    return moved;
 }
 
 void Renderer::connect_text(ui::Control& c, QWidget* w) {
@@ -300,6 +305,7 @@ void Renderer::sync_text(ControlView& v, unsigned bits) {
         const QString text = multiline_text(t.text());
         if (pe->toPlainText() != text) pe->setPlainText(text);
         pe->setReadOnly(t.locked());
+        if (t.caret() != v.vertical_end) v.vertical_x = v.vertical_end = -1;  // moved otherwise
         QTextCursor cur = pe->textCursor();
         const int a = qt_pos(t.text(), anchor);
         const int b = qt_pos(t.text(), t.caret());

@@ -104,6 +104,10 @@ class Renderer final : public QObject, public ui::Observer, public ui::TextRows 
         QWidget* widget = nullptr;
         std::vector<QWidget*> pages;  // tab control: one overlay per tab
         unsigned dirty = 0;
+        // A multi-line box's run of Up and Down keeps the place on the screen it began at,
+        // through shorter rows: that place and where the last move left the caret.
+        int vertical_x = -1;
+        int vertical_end = -1;
     };
     struct FormView {
         ui::Form* form = nullptr;

@@ -583,6 +583,45 @@ TEST_F(TextBoxView, AMultiLineBoxsCaretKeysMoveOnTheRowsShown) {
     EXPECT_EQ(offered_.back(), selected.remove('\r'));
 }
 
+// A run of Up and Down keeps the place on the screen it began at through a shorter line,
+// as Qt's own box does; a move along the row begins a new run.
+TEST_F(TextBoxView, UpAndDownKeepTheirPlaceThroughAShorterLine) {
+    ui::TextBox& t = form_->note;
+    const std::string text = "first line, long enough\r\nab\r\nthird line, long enough";
+    loop_.post([&t, &text] { t.set_text(text); });
+    keys_to(t);
+    auto* pe = qobject_cast<QPlainTextEdit*>(w(t));
+    auto x_of = [&] {
+        QTextCursor c(pe->document());
+        c.setPosition(qt_at(t, t.caret()));
+        return pe->cursorRect(c).x();
+    };
+    auto press = [&](Qt::Key k) {
+        QTest::keyClick(renderer_->focus_widget(t), k);
+        settle();
+        EXPECT_EQ(t.text(), text);
+        expect_mirrored();
+    };
+    const int half = pe->fontMetrics().horizontalAdvance('m') / 2 + 1;
+    const int third = static_cast<int>(text.find("third"));
+    loop_.post([&t] { t.select(10, 10); });  // "first line|," in the first line
+    settle();
+    const int x = x_of();
+    press(Qt::Key_Down);
+    EXPECT_EQ(t.caret(), static_cast<int>(text.find("ab")) + 2) << "the short line's end";
+    const int x_short_end = x_of();
+    press(Qt::Key_Down);
+    EXPECT_GT(t.caret(), third + 5);
+    EXPECT_LE(std::abs(x_of() - x), half) << "back at the place the run began";
+    press(Qt::Key_Up);
+    press(Qt::Key_Left);
+    const int x_a = x_of();
+    ASSERT_LT(x_a, x_short_end);
+    press(Qt::Key_Down);
+    EXPECT_LT(t.caret(), third + 3);
+    EXPECT_LE(std::abs(x_of() - x_a), half) << "a new run from the short line";
+}
+
 // A drag on the header's dividers, a double click on them and a drag of a section move
 // nothing: the widths are the program's, the last column not stretched.
 TEST_F(TextBoxView, AListViewsColumnsKeepTheProgramsWidthsAndOrder) {
