@@ -193,6 +193,12 @@ bool user_scroll(Grid& grid, int top_row) {
     return true;
 }
 
+bool user_scroll_cols(Grid& grid, int left_col) {
+    if (!usable_now(grid)) return false;
+    grid.user_scroll_cols_to(left_col);
+    return true;
+}
+
 bool user_scroll(VScrollBar& bar, ScrollAction action, int value) {
     if (!usable_now(bar) || !take_focus(bar)) return false;
     switch (action) {

@@ -38,7 +38,7 @@ class Desk : public Form {
             liv.add_item("1");
             liv.add_item("2");
             grd.set_rows(30);
-            grd.set_cols(3);
+            grd.set_cols(5);
             grd.set_fixed_rows(1);
             grd.set_fixed_cols(1);
             vsb.set_max(10);
@@ -91,9 +91,9 @@ std::string state_of(Desk& d) {
     std::ostringstream s;
     s << d.txt.text() << '|' << d.cmb.list_index() << '|' << d.lst.list_index() << '|'
       << d.chk.value() << '|' << d.opt.value() << '|' << d.liv.selected_index() << '|'
-      << d.grd.row() << ',' << d.grd.col() << ',' << d.grd.top_row() << '|' << d.vsb.value() << '|'
-      << d.tab.tab() << '|' << d.loaded() << d.visible() << '|' << d.handled << '|'
-      << (focus_owner() ? focus_owner()->name() : std::string("none")) << '|'
+      << d.grd.row() << ',' << d.grd.col() << ',' << d.grd.top_row() << ',' << d.grd.left_col()
+      << '|' << d.vsb.value() << '|' << d.tab.tab() << '|' << d.loaded() << d.visible() << '|'
+      << d.handled << '|' << (focus_owner() ? focus_owner()->name() : std::string("none")) << '|'
       << (active_form() ? active_form()->name() : std::string("none"));
     return s.str();
 }
@@ -131,6 +131,7 @@ const std::vector<Action>& actions() {
         {"double click a list view row", [](Desk& d) { return user_select(d.liv, 2, true); }},
         {"click a grid cell", [](Desk& d) { return user_click_cell(d.grd, 3, 2); }},
         {"scroll a grid", [](Desk& d) { return user_scroll(d.grd, 5); }},
+        {"scroll a grid's columns", [](Desk& d) { return user_scroll_cols(d.grd, 3); }},
         {"page a scroll bar", [](Desk& d) { return user_scroll(d.vsb, ScrollAction::page_down); }},
         {"switch a tab", [](Desk& d) { return user_switch_tab(d.tab, 0); },
          [](Desk& d) {
