@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/transactions.h"
 #include "tests/mainwin/main_window_fixture.h"
 #include "ui/app.h"
 #include "ui/input.h"
@@ -102,7 +103,7 @@ class DeviceFixture : public MainWindowFixture {
     // 50 ms later (clock time: a yielding wait is not spun through), for a minute at most.
     void in_next_pause(std::function<void()> action, int tries_left = 1200, double after = 0) {
         auto attempt = [this, action = std::move(action), tries_left]() mutable {
-            if (ui::transaction_underway())
+            if (link::transaction_underway())  // the layer's guard holds across commands too
                 action();
             else if (tries_left > 0)
                 in_next_pause(std::move(action), tries_left - 1, 0.05);
