@@ -113,6 +113,16 @@ class DeviceFixture : public MainWindowFixture {
         else
             loop_.post(std::move(attempt));
     }
+    // Runs `action` at the next pump outside a link transaction, as input the user gave
+    // between two requests of a command that waits there (a scan between its addresses).
+    void between_requests(std::function<void()> action) {
+        loop_.post([this, action = std::move(action)]() mutable {
+            if (link::transaction_underway())
+                between_requests(std::move(action));
+            else
+                action();
+        });
+    }
     std::optional<std::string> factory_copy(const std::string& name) const {
         return registry_.get_string(model::reg_key, name);
     }
