@@ -214,18 +214,20 @@ void Renderer::connect_grid(ui::Control&, QWidget* w) {
         if (syncing_) return;
         post_pressed<Grid>(g, [row, col](Grid& gr) { user_click_cell(gr, row, col); });
     };
+    // Both bars scroll through the layer; one it refused (a transaction waits) shows the
+    // layer's rows and columns again at the flush.
     QObject::connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, g](int value) {
         if (syncing_) return;
         post_pressed<Grid>(g, [value](Grid& gr) { user_scroll(gr, value + gr.fixed_rows()); });
+        restore(g);
     });
-    QObject::connect(g->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                     [this, g](int value) {
-                         if (syncing_) return;
-                         post_pressed<Grid>(g, [value](Grid& gr) {
-                             const int left = std::min(value + gr.fixed_cols(), gr.cols() - 1);
-                             if (left >= gr.fixed_cols()) gr.set_left_col(left);
-                         });
-                     });
+    QObject::connect(
+        g->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, g](int value) {
+            if (syncing_) return;
+            post_pressed<Grid>(
+                g, [value](Grid& gr) { user_scroll_cols(gr, value + gr.fixed_cols()); });
+            restore(g);
+        });
 }
 
 void Renderer::sync_grid(ControlView& v, unsigned bits) {

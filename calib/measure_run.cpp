@@ -44,6 +44,13 @@ MeasureValues take(const MeasureModeRow& row) {
 
 // One run. `switched`: the device's input type was touched and not yet switched back
 // (modes 30..39 never switch), so a failure end does that once before its message.
+//
+// Unlike a command whose waits come between its requests (a reset of the error words,
+// the comment's chunks), the run does not hold the layer's guard across its settle and
+// sample waits; each request still does. The technician types the reference into the
+// sheet's fields while the readings settle, and those store only reference words, which
+// the run takes at its end. The sheet's own commands are locked (`CalSheet::read_in`), no
+// other window is shown, and the box's Cancel is heard at every pump either way.
 struct Run {
     std::int16_t mode;
     const MeasureModeRow& row;

@@ -105,8 +105,9 @@ void H_out_cal::hold_end() {
 
 void H_out_cal::Timer1_Timer() {
     // A tick that meets a request waiting in a link pause would have its own write
-    // turned away and report a lost connection: it waits for the next one.
-    if (model::mask_filling != 0 || out_cal_busy != 0 || link::transaction_underway()) return;
+    // turned away and report a lost connection, and one between a command's requests would
+    // come in the middle of it: it waits for the next one. The layer's guard covers both.
+    if (model::mask_filling != 0 || out_cal_busy != 0 || ui::transaction_underway()) return;
     struct Busy {
         Busy() { out_cal_busy = 1; }
         ~Busy() { out_cal_busy = 0; }

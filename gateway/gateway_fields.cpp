@@ -117,9 +117,19 @@ void reset_error_words(std::span<std::int16_t> words, int first_register, double
                        const std::function<void()>& reread) {
     mainwin::ops::Hourglass hourglass;
     const std::vector<std::int16_t> zeros(words.size(), 0);
-    if (link::write_words(first_register, zeros)) return show(texts::msg_no_connection_gateway);
-    std::fill(words.begin(), words.end(), std::int16_t{0});
-    ui::wait_yielding(wait_seconds);
+    bool written = false;
+    {
+        // Events run while the gateway clears its words. The layer refuses every command
+        // meanwhile, as in a link pause, so no other request (a save, another reset, a
+        // tick's poll) comes between the write and the re-read.
+        ui::TransactionScope whole_command;
+        written = link::write_words(first_register, zeros) == 0;
+        if (written) {
+            std::fill(words.begin(), words.end(), std::int16_t{0});
+            ui::wait_yielding(wait_seconds);
+        }
+    }
+    if (!written) return show(texts::msg_no_connection_gateway);
     reread();
 }
 

@@ -14,6 +14,7 @@
 #include "model/block_transfer.h"
 #include "texts/captions_dialogs.h"
 #include "texts/messages.h"
+#include "ui/app.h"
 #include "ui/event_loop.h"
 
 namespace dvx::mainwin {
@@ -25,6 +26,10 @@ constexpr int param_base = 1000;
 // Writes the word into every listed device in list order. The result is the message
 // that ends the run.
 const std::string& update_listed_devices(Hauptmenue& m, std::int16_t p) {
+    // Events run between the devices: the layer refuses every command but the box's
+    // cancel meanwhile, as in a link pause, so none starts traffic or changes the rack
+    // and address the run is stepping through.
+    ui::TransactionScope whole_run;
     const int rows = m.liv_scan.item_count();  // taken once
     for (int i = 1; i <= rows; ++i) {
         // The wait for a device's answers does not yield, so a cancel pressed during the

@@ -22,6 +22,7 @@
 #include "model/param_image.h"
 #include "model/param_words.h"
 #include "texts/messages.h"
+#include "ui/app.h"
 #include "ui/event_loop.h"
 #include "ui/fault.h"
 
@@ -217,7 +218,12 @@ void scan_device_std() {
     // With no address selected the first try would go to address 0, the broadcast
     // address no device answers: start at 1.
     int n = std::max(found, 0);
+    bool lost = false;
     try {
+        // Events run between the addresses: the layer refuses every command but the box's
+        // cancel meanwhile, as in a link pause, so none starts traffic or changes the
+        // address the scan is stepping through.
+        ui::TransactionScope whole_scan;
         for (;; ++n) {
             ui::do_events();  // the cancel button is heard here
             if (!box_still_up(adr_seek_inst)) break;
@@ -230,13 +236,14 @@ void scan_device_std() {
             } else if (link::port_lost()) {
                 // Every further address would fail as well, and its request would spend
                 // the port's one reopening on a line not back yet.
-                ops::show(texts::msg_no_connection);
+                lost = true;
                 break;
             }
         }
     } catch (const std::exception& fault) {
         ops::show(fault.what());
     }
+    if (lost) ops::show(texts::msg_no_connection);
     m.adr_select.set_list_index(found);
     adr_seek_inst.unload();
 }

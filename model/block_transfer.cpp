@@ -9,6 +9,7 @@
 #include "model/model_setup.h"
 #include "model/param_image.h"
 #include "model/view_bindings.h"
+#include "ui/app.h"
 #include "ui/services.h"
 
 namespace dvx::model {
@@ -120,17 +121,22 @@ int comment_word_count(int length) {
 
 std::int16_t write_comment_block(int length) {
     const int n = comment_word_count(length);
-    for (int i = 0; i < n;) {
-        const int k = std::min(n - i, comment_chunk);
-        if (link::write_regs(comment_base + i, k) != 0) {
-            show("msg_params_not_transmitted");
-            return 1;
+    bool sent = true;
+    {
+        // Events run in the pauses between the chunks. The layer refuses every command
+        // meanwhile, as in a link pause, so no other request reaches the device before the
+        // comment is whole.
+        ui::TransactionScope whole_command;
+        for (int i = 0; i < n;) {
+            const int k = std::min(n - i, comment_chunk);
+            sent = link::write_regs(comment_base + i, k) == 0;
+            if (!sent) break;
+            i += k;
+            link::wait_seconds(comment_pause_seconds);
         }
-        i += k;
-        link::wait_seconds(comment_pause_seconds);
     }
-    show("msg_comment_transmitted");
-    return 0;
+    show(sent ? "msg_comment_transmitted" : "msg_params_not_transmitted");
+    return sent ? 0 : 1;
 }
 
 }  // namespace dvx::model

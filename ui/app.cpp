@@ -118,7 +118,14 @@ void settle_focus() {
     if (s.focus || s.box_depth > 0 || s.ended) return;
     Form* f = s.active;
     if (!f || !f->loaded() || !f->visible()) return;
-    if (Control* want = keys_target(*f)) give_keys(*want);
+    Control* want = keys_target(*f);
+    if (!want) return;
+    // Its GotFocus, and later its LostFocus, would run while the line waits.
+    if (refused_while_busy(*want)) {
+        s.settle_later = true;
+        return;
+    }
+    give_keys(*want);
 }
 
 void pass_focus_on(Control& old) {
@@ -308,7 +315,12 @@ TransactionScope::TransactionScope() {
 
 TransactionScope::~TransactionScope() {
     auto& s = st();
-    if (--s.transactions > 0 || !s.busy_pointer) return;
+    if (--s.transactions > 0) return;
+    if (s.settle_later) {
+        s.settle_later = false;
+        detail::request_focus_settle();
+    }
+    if (!s.busy_pointer) return;
     s.busy_pointer = false;
     if (s.pointer != mp_hourglass)
         detail::notify([&](Observer& o) { o.mouse_pointer_changed(s.pointer); });
@@ -485,6 +497,7 @@ void reset_forms() {
     s.closing_windows = false;
     s.pointer = mp_default;
     s.busy_pointer = false;
+    s.settle_later = false;
     std::fill(std::begin(s.keys_down), std::end(s.keys_down), 0);
     s.shift_down = 0;
     auto owned = std::move(s.owned);

@@ -42,7 +42,8 @@ void set_mouse_pointer(int pointer);  // the last set wins
 int mouse_pointer();
 
 // A transaction on the line: the link holds one around each exchange with a device, and
-// its pauses (and its waits for answers still owed) let window events run. While one is
+// its pauses (and its waits for answers still owed) let window events run. A command of
+// several exchanges that waits between them holds one across the whole command. While one is
 // underway the layer refuses the user's actions (input.h: clicks, choices, keys, focus
 // moves, tab switches, scrolling, a window activated or closed by its frame) and the
 // timers' ticks, unless the control is marked to run then (`set_runs_while_busy`) or the

@@ -311,6 +311,7 @@ class Grid : public Control {
 
     bool focusable_kind() const override { return true; }
     void user_scroll_to(int top_row);
+    void user_scroll_cols_to(int left_col);
 
   private:
     void check_cell(int row, int col) const;

@@ -146,6 +146,11 @@ void Grid::user_scroll_to(int r) {
     set_top_row(std::max(fixed_rows_, std::min(r, rows_ - 1)));
 }
 
+void Grid::user_scroll_cols_to(int c) {
+    if (cols_ <= fixed_cols_) return;  // nothing to scroll
+    set_left_col(std::max(fixed_cols_, std::min(c, cols_ - 1)));
+}
+
 void Grid::set_left_col(int c) {
     if (c < fixed_cols_ || c >= cols_) bad_value();
     if (c == left_col_) return;

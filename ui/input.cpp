@@ -58,9 +58,19 @@ bool usable_now(Control& c) {
            !detail::refused_while_busy(c);
 }
 
+// While a transaction is underway the user reaches only a control marked to run then (a
+// page's Back, a box's Cancel). The control such a move leaves runs no LostFocus unless it
+// is marked too: that handler may store a field into the image or the settings. As when a
+// window closes over it, an edit stays in the box until the box is left later.
+void leave_unmarked_quietly() {
+    Control* had = st().focus;
+    if (had && had->alive() && detail::refused_while_busy(*had)) detail::drop_focus_of(had->form());
+}
+
 // The user moves the focus to `c`: true when it landed there (a LostFocus handler may
 // keep it elsewhere), and then the window counts the move.
 bool move_focus_by_user(Control& c) {
+    if (st().focus != &c) leave_unmarked_quietly();
     detail::move_focus(&c);
     if (st().focus != &c) return false;
     c.form().count_user_focus_move();
@@ -98,10 +108,13 @@ int ascii_of_key(int key, int shift) {
     }
 }
 
-// Tab navigation; false when no other control could take the focus.
+// Tab navigation; false when no other control could take the focus. While a transaction
+// is underway a Tab towards a control not marked to run then is refused whole (true: no
+// KeyPress either), as every other way to it is.
 bool navigate(Control& from, bool back) {
     Control* target = from.form().next_in_tab_order(from, back);
     if (!target) return false;
+    if (detail::refused_while_busy(*target)) return true;
     if (detail::give_keys(*target)) target->form().count_user_focus_move();
     return true;
 }
@@ -190,6 +203,12 @@ bool user_click_cell(Grid& grid, int row, int col) {
 bool user_scroll(Grid& grid, int top_row) {
     if (!usable_now(grid)) return false;
     grid.user_scroll_to(top_row);
+    return true;
+}
+
+bool user_scroll_cols(Grid& grid, int left_col) {
+    if (!usable_now(grid)) return false;
+    grid.user_scroll_cols_to(left_col);
     return true;
 }
 
@@ -289,7 +308,9 @@ bool user_access_key(Control& c) {
     if (!usable_now(c) || !c.focusable_kind()) return false;
     Form& f = c.form();
     if (!f.is_active()) detail::activate(f, false);
-    if (!c.alive() || !c.can_focus() || !detail::give_keys(c)) return false;
+    if (!c.alive() || !c.can_focus()) return false;
+    if (st().focus != &c) leave_unmarked_quietly();
+    if (!detail::give_keys(c)) return false;
     f.count_user_focus_move();
     return true;
 }

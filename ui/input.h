@@ -30,6 +30,8 @@ bool user_select(ListView& view, int item, bool double_click = false);
 bool user_click_cell(Grid& grid, int row, int col);
 // The user scrolls the grid so that `top_row` is at the top: Scroll.
 bool user_scroll(Grid& grid, int top_row);
+// The user scrolls the grid's columns so that `left_col` is the first scrolled one: Scroll.
+bool user_scroll_cols(Grid& grid, int left_col);
 enum class ScrollAction { line_down, line_up, page_down, page_up, drag, release };
 // Scroll bar: arrows and page areas give Change; drag gives Scroll with the thumb at
 // `value`, release gives Change at `value`.

@@ -39,6 +39,7 @@ struct State {
     int pointer = mp_default;      // as set last
     int transactions = 0;          // TransactionScopes alive
     bool busy_pointer = false;     // events ran inside the transaction: the hourglass
+    bool settle_later = false;     // the keys settle once the transaction ends
     std::vector<TimerEntry> timers;
     int keys_down[256] = {};
     int shift_down = 0;
@@ -93,6 +94,8 @@ void drop_focus_of(Form& f);
 void pass_focus_on(Control& old);
 // With no box up and no control holding the focus, the active shown window gives the
 // keys to its keys_target (give_keys). Nothing when the window has no usable control.
+// While a transaction is underway only a control marked to run then takes them; any
+// other gets them once the transaction has ended.
 void settle_focus();
 // Posts one settle_focus for the next pump (none while one waits).
 void request_focus_settle();

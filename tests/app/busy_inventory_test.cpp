@@ -2,12 +2,13 @@
 // program: each control with a handler, and each window's close by its frame, used while
 // a Read and while a Program wait in a retry pause (the simulator loses one answer).
 // Afterwards the device's registers, the image, the settings store, the files and the
-// fields shown are what they are without it, and no box or file dialog came but the
-// operation's own; only the controls and windows marked to run then take their action
-// (mainwin/README.md lists them). The windows are reached as the user reaches them
-// (buttons and menus, a live page while it polls) or, for the boxes, shown by code; the
-// list of windows and controls comes from the window layer, so a window or handler added
-// later is used too.
+// fields shown are what they are without it, the simulator saw the operation's requests
+// and no other (to any unit), and no box or file dialog came but the operation's own;
+// only the controls and windows marked to run then take their action (mainwin/README.md
+// lists them), and they change nothing but the windows shown. The windows are reached as the user
+// reaches them (buttons and menus, a live page while it polls) or, for the boxes, shown by code;
+// the list of windows and controls comes from the window layer, so a window or handler added later
+// is used too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include "pages/h_online.h"
 #include "pages/openers.h"
 #include "platform/cp1252.h"
+#include "tests/app/busy_world.h"
 #include "tests/app/layer_state.h"
 #include "tests/app/qt_steps.h"
 #include "tests/app/qt_test_app.h"
@@ -47,153 +49,6 @@
 
 namespace dvx::testing {
 namespace {
-
-std::string name_of(const ui::Control& c) {
-    return platform::to_utf8(c.name()) +
-           (c.index() >= 0 ? "(" + std::to_string(c.index()) + ")" : "");
-}
-std::string name_of(const ui::Form& f) {
-    return platform::to_utf8(f.name());
-}
-
-// The device in hand, the image, the settings store, the working folder, every field of
-// every window and what was printed.
-struct World {
-    RegisterFile device;
-    std::vector<std::int16_t> image;
-    int count = 0;
-    std::string snapshot;
-    std::vector<std::string> store, files, fields;
-    std::size_t printed = 0;
-};
-
-std::vector<std::string> differences(const World& a, const World& b) {
-    std::vector<std::string> out = changes(a.device, b.device);
-    for (std::size_t i = 0; i < a.image.size(); ++i)
-        if (a.image[i] != b.image[i])
-            out.push_back("image word " + std::to_string(i) + ": " + std::to_string(a.image[i]) +
-                          " -> " + std::to_string(b.image[i]));
-    if (a.count != b.count) out.push_back("parameter count " + std::to_string(b.count));
-    if (a.snapshot != b.snapshot) out.push_back("the snapshot of the set");
-    auto lists = [&out](const char* what, const std::vector<std::string>& x,
-                        const std::vector<std::string>& y) {
-        for (const std::string& e : x)
-            if (std::find(y.begin(), y.end(), e) == y.end())
-                out.push_back(std::string(what) + " was " + e);
-        for (const std::string& e : y)
-            if (std::find(x.begin(), x.end(), e) == x.end())
-                out.push_back(std::string(what) + " is " + e);
-    };
-    lists("store", a.store, b.store);
-    lists("file", a.files, b.files);
-    lists("field", a.fields, b.fields);
-    if (a.printed != b.printed) out.push_back("printed");
-    return out;
-}
-
-// How the user uses a control's handlers: clicks, choices, double clicks, the grid's
-// cells and scrolling, the scroll bar, and the keys (typing, Enter, Esc, a paste, Tab
-// to leave it) once it has them.
-struct Use {
-    bool keys = false;  // the control is given the keys before the operation
-    std::vector<std::function<void()>> acts;
-};
-
-Use use_of(ui::Control& c) {
-    Use u;
-    const bool click = static_cast<bool>(c.on_click);
-    if (click) {
-        switch (c.kind()) {
-            case ui::Kind::combo_box:
-            case ui::Kind::list_box: {
-                auto& l = static_cast<ui::ListControl&>(c);
-                u.acts.push_back([&l] {
-                    if (l.list_count() > 0)
-                        ui::user_select(l, (l.list_index() + 1) % l.list_count());
-                });
-                break;
-            }
-            case ui::Kind::list_view: {
-                auto& v = static_cast<ui::ListView&>(c);
-                u.acts.push_back([&v] { ui::user_select(v, 1); });
-                break;
-            }
-            case ui::Kind::grid: {
-                auto& g = static_cast<ui::Grid&>(c);
-                u.acts.push_back([&g] { ui::user_click_cell(g, g.fixed_rows(), g.fixed_cols()); });
-                break;
-            }
-            default:
-                u.acts.push_back([&c] { ui::user_click(c); });
-                break;
-        }
-    }
-    if (c.on_dbl_click) {
-        if (c.kind() == ui::Kind::list_view) {
-            auto& v = static_cast<ui::ListView&>(c);
-            u.acts.push_back([&v] { ui::user_select(v, 1, true); });
-        } else {
-            u.acts.push_back([&c] { ui::user_dbl_click(c); });
-        }
-    }
-    if (auto* g = dynamic_cast<ui::Grid*>(&c); g && g->on_scroll)
-        u.acts.push_back([g] { ui::user_scroll(*g, g->top_row() + 1); });
-    if (auto* b = dynamic_cast<ui::VScrollBar*>(&c); b && (b->on_change || b->on_scroll)) {
-        u.acts.push_back([b] { ui::user_scroll(*b, ui::ScrollAction::page_down); });
-        u.acts.push_back([b] { ui::user_scroll(*b, ui::ScrollAction::drag, b->min()); });
-    }
-    auto* t = dynamic_cast<ui::TextBox*>(&c);
-    const bool keys = c.on_key_press || c.on_key_down || c.on_key_up || c.on_lost_focus ||
-                      c.on_got_focus || (t && (t->on_change || t->on_paste));
-    if (keys && c.focusable_kind()) {
-        u.keys = true;
-        if (t) u.acts.push_back([t] { ui::user_paste(*t, "2"); });
-        u.acts.push_back([] { ui::user_type("1"); });
-        u.acts.push_back([] { ui::user_key(ui::vk_return); });
-        u.acts.push_back([] { ui::user_key(ui::vk_escape); });
-        u.acts.push_back([] { ui::user_key(ui::vk_tab); });
-    }
-    return u;
-}
-
-bool has_handler(ui::Control& c) {
-    if (c.kind() == ui::Kind::timer) return false;  // ticks, not the user (tests/ui/busy_test.cpp)
-    if (c.on_click || c.on_dbl_click || c.on_key_press || c.on_key_down || c.on_key_up ||
-        c.on_lost_focus || c.on_got_focus)
-        return true;
-    if (auto* t = dynamic_cast<ui::TextBox*>(&c)) return t->on_change || t->on_paste;
-    if (auto* g = dynamic_cast<ui::Grid*>(&c)) return static_cast<bool>(g->on_scroll);
-    if (auto* b = dynamic_cast<ui::VScrollBar*>(&c)) return b->on_change || b->on_scroll;
-    return false;
-}
-
-bool usable(ui::Control& c) {
-    if (auto* m = dynamic_cast<ui::MenuItem*>(&c)) return m->alive() && m->reachable();
-    return c.alive() && c.form().visible() && c.shown() && c.usable();
-}
-
-// One thing to use on a window: a control with a handler, or the frame's close.
-struct Entry {
-    std::string key;   // "window/control(index)", "window/(frame)"
-    std::string name;  // the control's name, empty for the frame
-    int index = -1;
-    bool allowed = false;
-};
-
-// The window's controls with a handler, then its frame; those marked to run meanwhile
-// last, since they end the window.
-std::vector<Entry> entries_of(ui::Form& f) {
-    std::vector<Entry> refused, allowed;
-    for (ui::Control* c : f.controls()) {
-        if (!has_handler(*c)) continue;
-        Entry e{name_of(f) + "/" + name_of(*c), c->name(), c->index(), c->runs_while_busy()};
-        (e.allowed ? allowed : refused).push_back(e);
-    }
-    Entry frame{name_of(f) + "/(frame)", "", -1, f.closes_while_busy()};
-    (frame.allowed ? allowed : refused).push_back(frame);
-    refused.insert(refused.end(), allowed.begin(), allowed.end());
-    return refused;
-}
 
 enum class Op { read, program };
 
@@ -211,7 +66,7 @@ const Config configs[] = {{"direct, KRV 4.05", 0, 1},
                           {"HZL3, KRV 4.11", 2, 1}};
 
 // With the real renderer: the windows are drawn as the user sees them.
-class BusyInventory : public QtWindowsFixture {
+class BusyInventory : public BusyWorldFixture {
   protected:
     // The program started on the bus, level 2, the device selected and read.
     void fresh(const Config& c) {
@@ -237,39 +92,6 @@ class BusyInventory : public QtWindowsFixture {
         pump();
     }
 
-    // `forced`: a control made usable by code; its own Visible and Enabled, and its
-    // containers', are the test's.
-    World world(const ui::Control* forced = nullptr) {
-        auto made_usable = [forced](const ui::Control* c) {
-            for (const ui::Control* k = forced; k; k = k->container())
-                if (k == c) return true;
-            return false;
-        };
-        World w;
-        w.device = register_file(device());
-        w.image.assign(model::param_image.begin(), model::param_image.end());
-        w.count = model::param_count;
-        w.snapshot = mainwin::param_snapshot;
-        for (const auto& [key, values] : registry_.contents())
-            for (const auto& [name, v] : values)
-                w.store.push_back(key + "\\" + name + "=" +
-                                  std::string(v.bytes.begin(), v.bytes.end()));
-        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            w.files.push_back(e.path().filename().string() + ": " + bytes.str());
-        }
-        for (ui::Form* f : ui::loaded_forms()) {
-            w.fields.push_back(name_of(*f) + (f->visible() ? " shown " : " hidden ") +
-                               f->caption());
-            for (ui::Control* c : f->controls())
-                w.fields.push_back(name_of(*f) + "/" + layer_state(*c, !made_usable(c)));
-        }
-        w.printed = printer_.lines().size();
-        return w;
-    }
-
     void run_op(Op op) {
         if (op == Op::read) {
             // The type read, then the blocks at 1000, 1016 and 1032: the third is lost.
@@ -288,7 +110,8 @@ class BusyInventory : public QtWindowsFixture {
         std::vector<std::string> prompts;
         std::size_t dialogs = 0;
         bool in_pause = false, ended = false, modal_waited = false;
-        std::vector<std::string> events;  // raised during the use
+        std::vector<std::string> events;    // raised during the use
+        std::vector<std::string> requests;  // the simulator saw, to any unit
     };
     Outcome operate(Op op, const std::function<void()>& use) {
         boxes_.clear();
@@ -302,6 +125,7 @@ class BusyInventory : public QtWindowsFixture {
             use();
             o.events = log_.all();
         });
+        plant_->clear_log();
         try {
             run_op(op);
             pump();
@@ -311,6 +135,7 @@ class BusyInventory : public QtWindowsFixture {
             o.modal_waited = true;
             loop_.clear_guard();
         }
+        o.requests = request_log(*plant_);
         plant_->clear_faults();
         o.prompts = prompts();
         o.dialogs = dialogs_.shown().size();
@@ -419,6 +244,7 @@ class BusyInventory : public QtWindowsFixture {
     bool use_all(ui::Form& f, Op op) {
         const std::vector<Entry> entries = entries_of(f);
         std::optional<std::vector<std::string>> own_prompts;
+        std::vector<std::string> own_requests;
         for (const Entry& e : entries) {
             all_entries_.insert(e.key);
             if (covered_.count(e.key)) continue;
@@ -439,6 +265,7 @@ class BusyInventory : public QtWindowsFixture {
                 const Outcome alone = operate(op, nullptr);
                 EXPECT_TRUE(alone.in_pause) << "no transaction waited in a pause";
                 own_prompts = alone.prompts;
+                own_requests = alone.requests;
                 if (!f.loaded() || !f.visible()) return false;
                 if (!ready()) continue;
             }
@@ -461,6 +288,7 @@ class BusyInventory : public QtWindowsFixture {
                 // hide it again) is what the use is compared with.
                 const Outcome alone = operate(op, nullptr);
                 own_prompts = alone.prompts;
+                own_requests = alone.requests;
                 before = world(forced);
                 if (!f.loaded() || !f.visible()) return false;
                 if (!ready() || !keys_on_it()) continue;
@@ -480,14 +308,22 @@ class BusyInventory : public QtWindowsFixture {
             if (!was_ready) continue;
             covered_.insert(e.key);
             if (e.allowed) {
-                // It runs: its event is raised, and it ends the window or the run.
+                // It runs: its event is raised, and it ends the window or the run. Apart
+                // from the windows shown, nothing changes but what the operation does.
                 const std::string event = c ? name_of(*c) + ".Click" : name_of(f) + ".Unload 0";
                 EXPECT_TRUE(std::find(o.events.begin(), o.events.end(), event) != o.events.end())
                     << event << " was refused";
+                std::vector<std::string> what = core_differences(before, world(forced));
+                for (const std::string& r : request_differences(own_requests, o.requests))
+                    what.push_back(r);
+                EXPECT_EQ(what, std::vector<std::string>{})
+                    << e.key << " changed more than its window";
                 ++allowed_used_;
                 return false;
             }
             std::vector<std::string> what = differences(before, world(forced));
+            for (const std::string& r : request_differences(own_requests, o.requests))
+                what.push_back(r);
             if (o.prompts != *own_prompts)
                 for (const std::string& p : o.prompts) what.push_back("box: " + p);
             if (o.dialogs) what.push_back("a file dialog came");

@@ -3,6 +3,7 @@
 // the simulated bus, every page, sheet and gateway page reachable by its button or menu,
 // and every box answered OK unless a test says otherwise.
 #include <QApplication>
+#include <QWidget>
 #include <memory>
 
 #include "app/renderer.h"

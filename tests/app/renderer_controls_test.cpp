@@ -14,6 +14,7 @@
 #include "app/renderer.h"
 #include "app/twips.h"
 #include "tests/app/rendered_form.h"
+#include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -125,6 +126,38 @@ TEST_F(RendererControlsTest, GridShowsEveryFixedRowAndColumnAndClicksReachTheCel
     renderer_->flush();
     EXPECT_EQ(grid->cell_text(5, 2), "new");
     EXPECT_EQ(grid->cell_rect(5, 2).top(), sub.bottom() + 1);
+}
+
+// Both of the grid's bars scroll through the layer's guarded input: while a transaction
+// waits the layer refuses them (no Scroll, whose handler may move the keys or store a
+// cell) and the bars show the layer's rows and columns again.
+TEST_F(RendererControlsTest, GridScrollBarsScrollThroughTheLayerWhichMayRefuseThem) {
+    auto* grid = dynamic_cast<app::GridWidget*>(renderer_->widget(form_->grd));
+    ASSERT_NE(grid, nullptr);
+    ui::Grid& g = form_->grd;
+    QScrollBar* across = grid->horizontalScrollBar();
+    QScrollBar* down = grid->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 2);
+    across->setValue(2);
+    loop_.run_pending();
+    EXPECT_EQ(g.left_col(), 4);
+    EXPECT_EQ(log_.only({"Scroll"}), std::vector<std::string>{"grd.Scroll"});
+    renderer_->flush();
+    EXPECT_EQ(across->value(), 2);
+
+    log_.clear();
+    {
+        ui::TransactionScope transaction;
+        down->setValue(5);
+        across->setValue(0);
+        loop_.run_pending();
+        renderer_->flush();
+    }
+    EXPECT_EQ(log_.only({"Scroll"}), std::vector<std::string>{});
+    EXPECT_EQ(g.top_row(), 2);
+    EXPECT_EQ(g.left_col(), 4);
+    EXPECT_EQ(down->value(), 0);
+    EXPECT_EQ(across->value(), 2);
 }
 
 TEST_F(RendererControlsTest, TabPagesShowTheirControlsAtTabRelativeGeometry) {

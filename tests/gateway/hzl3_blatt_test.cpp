@@ -310,15 +310,15 @@ TEST_F(Hzl3Page, ResetErrorsWritesZerosAndRereadsAfterFiveSeconds) {
     EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
 }
 
-TEST_F(Hzl3Page, PollingGoesOnDuringTheResetWait) {
+// The page's polls would come in the middle of the reset, between its write and its
+// re-read: they wait for its end and go on after it.
+TEST_F(Hzl3Page, PollingWaitsForTheResetsReread) {
     open_page();
     click(page().chk_pool);
     click(page().cmd_reset_err);
-    const std::vector<Request> polled(3, {read_fn, 4000, 100});
-    std::vector<Request> expected{{write_fn, 11, 20}};
-    expected.insert(expected.end(), polled.begin(), polled.end());
-    expected.push_back({read_fn, 0, 41});
-    EXPECT_EQ(requests(), expected);
+    EXPECT_EQ(requests(), (std::vector<Request>{{write_fn, 11, 20}, {read_fn, 0, 41}}));
+    loop_.run_for(1.5);
+    EXPECT_EQ(requests().back(), (Request{read_fn, 4000, 100}));
     EXPECT_TRUE(prompts().empty());
 }
 

@@ -356,6 +356,40 @@ TEST_F(BulkSet, CancelStopsAfterTheDeviceBeingWritten) {
     }
 }
 
+// Between two devices the run lets events run, where the main window's commands are
+// refused under the hourglass: a choice of rack or address would move the device being
+// written, a Program would write the set in hand into the one the run stands on.
+TEST_F(BulkSet, TheMainWindowsCommandsAreRefusedBetweenTheDevices) {
+    start_scanned();
+    model::param_image[97] = 321;
+    choose(0);
+    std::vector<bool> took;
+    int pointer = -1;
+    bool posted = false;
+    at(listed[0]).set_live([&](sim::Transmitter&, double) {
+        if (posted) return;
+        posted = true;
+        between_requests([&] {
+            pointer = ui::mouse_pointer();
+            auto& m = main();
+            took = {ui::user_select(m.cmb_rack, 1), ui::user_select(m.adr_select, 4),
+                    ui::user_click(m.B_FQN_Write), ui::user_click(m.cmd_bulk_set)};
+        });
+    });
+    bulk_set();
+    EXPECT_EQ(took, std::vector<bool>(4, false));
+    EXPECT_EQ(pointer, ui::mp_hourglass);
+    std::vector<Write> expected;
+    for (Place d : listed) {
+        auto w = writes_for(d, 97, 321);
+        expected.insert(expected.end(), w.begin(), w.end());
+    }
+    EXPECT_EQ(logged_writes(), expected);
+    EXPECT_EQ(writes().size(), requests().size()) << "nothing read meanwhile";
+    EXPECT_EQ(prompts(), (std::vector<std::string>{texts::msg_bulk_confirm, texts::msg_bulk_done}));
+    expect_ended();
+}
+
 // ---- The progress box ----------------------------------------------------------------
 
 TEST_F(BulkSet, ProgressBoxNamesTheDeviceBeingWrittenUnderTheHourglass) {

@@ -193,6 +193,47 @@ TEST_F(BusScan, CancelFinishesTheDeviceInHandAndSelectsTheLastFound) {
     }
 }
 
+// The scan lets events run between its addresses, where the main window's commands are
+// refused under the hourglass: a Read or Program would go to the address the scan stands
+// on, a choice of address or port would move it, a second search would start inside it.
+// The scan sends what it sends without them and ends on the same selection.
+TEST_F(BusScan, TheMainWindowsCommandsAreRefusedBetweenTheAddresses) {
+    std::vector<Request> alone;
+    int selected_alone = -2;
+    for (bool act : {false, true}) {
+        SCOPED_TRACE(act ? "with the commands" : "alone");
+        prepare(0);
+        std::vector<bool> took;
+        int pointer = -1;
+        bool posted = false;
+        plant_->device(3).set_live([&](sim::Transmitter&, double) {
+            if (!act || posted) return;
+            posted = true;
+            between_requests([&] {
+                pointer = ui::mouse_pointer();
+                auto& m = main();
+                took = {ui::user_select(m.adr_select, 9), ui::user_select(m.Com_select, 1),
+                        ui::user_click(m.B_FQN_Read), ui::user_click(m.B_FQN_Write),
+                        ui::user_click(m.Command3D4)};
+            });
+        });
+        ASSERT_TRUE(start_mode(0));
+        scan();
+        if (!act) {
+            alone = requests();
+            selected_alone = main().adr_select.list_index();
+        } else {
+            EXPECT_EQ(took, std::vector<bool>(5, false));
+            EXPECT_EQ(pointer, ui::mp_hourglass);
+            EXPECT_EQ(requests(), alone);
+            EXPECT_EQ(main().adr_select.list_index(), selected_alone);
+        }
+        EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
+        ui::reset_forms();
+        reset_globals();
+    }
+}
+
 // The same while the empty address 2 waits in a retry pause, where the user's other
 // commands are refused: the cancel is heard and the scan stops before address 3.
 TEST_F(BusScan, CancelWhileAnAddressWaitsInARetryPauseStopsTheScan) {

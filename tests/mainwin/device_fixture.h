@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "link/transactions.h"
 #include "tests/mainwin/main_window_fixture.h"
 #include "ui/app.h"
 #include "ui/input.h"
@@ -102,7 +103,7 @@ class DeviceFixture : public MainWindowFixture {
     // 50 ms later (clock time: a yielding wait is not spun through), for a minute at most.
     void in_next_pause(std::function<void()> action, int tries_left = 1200, double after = 0) {
         auto attempt = [this, action = std::move(action), tries_left]() mutable {
-            if (ui::transaction_underway())
+            if (link::transaction_underway())  // the layer's guard holds across commands too
                 action();
             else if (tries_left > 0)
                 in_next_pause(std::move(action), tries_left - 1, 0.05);
@@ -111,6 +112,16 @@ class DeviceFixture : public MainWindowFixture {
             loop_.post_after(after, std::move(attempt));
         else
             loop_.post(std::move(attempt));
+    }
+    // Runs `action` at the next pump outside a link transaction, as input the user gave
+    // between two requests of a command that waits there (a scan between its addresses).
+    void between_requests(std::function<void()> action) {
+        loop_.post([this, action = std::move(action)]() mutable {
+            if (link::transaction_underway())
+                between_requests(std::move(action));
+            else
+                action();
+        });
     }
     std::optional<std::string> factory_copy(const std::string& name) const {
         return registry_.get_string(model::reg_key, name);

@@ -474,7 +474,9 @@ TEST_F(Online, ButtonReadsTheDeviceAfreshAsUnchanged) {
     clear_records();
     run_online(1.0);
     // The block is asked with the DLX's own 127 words, not the 140 the KRV left in force:
-    // the count comes from the type and firmware read just before it.
+    // the count comes from the type and firmware read just before it, since a count left
+    // in force by the start or another device leaves or asks for words this device does
+    // not hold, and the next Program writes them.
     std::vector<Request> first{{read_fn, 0, 5}};
     for (int i = 0; i < 127; i += 16) first.push_back({read_fn, 1000 + i, 16});
     first.push_back({read_fn, 26, 1});

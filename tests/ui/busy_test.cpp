@@ -38,7 +38,7 @@ class Desk : public Form {
             liv.add_item("1");
             liv.add_item("2");
             grd.set_rows(30);
-            grd.set_cols(3);
+            grd.set_cols(5);
             grd.set_fixed_rows(1);
             grd.set_fixed_cols(1);
             vsb.set_max(10);
@@ -91,9 +91,9 @@ std::string state_of(Desk& d) {
     std::ostringstream s;
     s << d.txt.text() << '|' << d.cmb.list_index() << '|' << d.lst.list_index() << '|'
       << d.chk.value() << '|' << d.opt.value() << '|' << d.liv.selected_index() << '|'
-      << d.grd.row() << ',' << d.grd.col() << ',' << d.grd.top_row() << '|' << d.vsb.value() << '|'
-      << d.tab.tab() << '|' << d.loaded() << d.visible() << '|' << d.handled << '|'
-      << (focus_owner() ? focus_owner()->name() : std::string("none")) << '|'
+      << d.grd.row() << ',' << d.grd.col() << ',' << d.grd.top_row() << ',' << d.grd.left_col()
+      << '|' << d.vsb.value() << '|' << d.tab.tab() << '|' << d.loaded() << d.visible() << '|'
+      << d.handled << '|' << (focus_owner() ? focus_owner()->name() : std::string("none")) << '|'
       << (active_form() ? active_form()->name() : std::string("none"));
     return s.str();
 }
@@ -131,6 +131,7 @@ const std::vector<Action>& actions() {
         {"double click a list view row", [](Desk& d) { return user_select(d.liv, 2, true); }},
         {"click a grid cell", [](Desk& d) { return user_click_cell(d.grd, 3, 2); }},
         {"scroll a grid", [](Desk& d) { return user_scroll(d.grd, 5); }},
+        {"scroll a grid's columns", [](Desk& d) { return user_scroll_cols(d.grd, 3); }},
         {"page a scroll bar", [](Desk& d) { return user_scroll(d.vsb, ScrollAction::page_down); }},
         {"switch a tab", [](Desk& d) { return user_switch_tab(d.tab, 0); },
          [](Desk& d) {
@@ -184,6 +185,120 @@ TEST_F(Busy, EveryUserActionAtAPumpInsideATransactionIsRefused) {
         loop_.post([&] { a.act(d); });
         loop_.run_pending();
         EXPECT_NE(log_.all(), Vec{}) << "the action does nothing even when the line is free";
+    }
+}
+
+// The keys reach a marked control (a page's Back) while a transaction waits; none of them
+// takes the focus from it to a control that is not marked, since that one's GotFocus, and
+// later its LostFocus, would run while the line waits. Once the transaction has ended the
+// moves happen. The layer has no default or cancel button and no arrow moves among
+// options: Enter, Esc and the arrows keep the focus where it is either way.
+TEST_F(Busy, NoKeyMovesTheFocusFromAMarkedControlToAnotherInsideATransaction) {
+    struct KeyMove {
+        const char* name;
+        std::function<void(Desk&)> act;
+        const char* lands;  // when the line is free (tab order: txt, cmb, lst, btn, chk ...)
+    };
+    const KeyMove moves[] = {
+        {"Tab", [](Desk&) { user_key(vk_tab); }, "chk"},
+        {"Shift+Tab", [](Desk&) { user_key(vk_tab, shift_mask); }, "lst"},
+        {"Tab queued by code", [](Desk&) { send_keys("{TAB}"); }, "chk"},
+        {"Shift+Tab queued by code", [](Desk&) { send_keys("+{TAB}"); }, "lst"},
+        {"a control's access key", [](Desk& d) { user_access_key(d.lst); }, "lst"},
+        {"a label's access key", [](Desk& d) { user_access_key(d.lbl); }, "cmb"},
+        {"a click into a field", [](Desk& d) { user_focus(d.txt); }, "txt"},
+        {"Enter", [](Desk&) { user_key(vk_return); }, "btn"},
+        {"Esc", [](Desk&) { user_key(vk_escape); }, "btn"},
+        {"Down", [](Desk&) { user_key(vk_down); }, "btn"},
+        {"Right", [](Desk&) { user_key(vk_right); }, "btn"},
+    };
+    for (const KeyMove& m : moves) {
+        SCOPED_TRACE(m.name);
+        reset_forms();
+        Desk& d = open_desk();
+        d.btn.set_runs_while_busy();
+        d.btn.set_focus();
+        loop_.run_pending();
+        log_.clear();
+        {
+            TransactionScope transaction;
+            loop_.post([&] { m.act(d); });
+            do_events();  // the input
+            do_events();  // the keys it queued
+            ASSERT_EQ(focus_owner(), &d.btn);
+            EXPECT_EQ(log_.only({"GotFocus", "LostFocus"}), Vec{});
+            for (const std::string& e : log_.all()) EXPECT_EQ(e.rfind("btn.", 0), 0u) << e;
+        }
+        loop_.run_pending();
+        ASSERT_EQ(focus_owner(), &d.btn) << "the refused move came later";
+
+        m.act(d);
+        loop_.run_pending();
+        ASSERT_NE(focus_owner(), nullptr);
+        EXPECT_EQ(focus_owner()->name(), m.lands) << "the line is free";
+    }
+}
+
+// Towards a marked control the keys go on; a move that leaves a control not marked runs
+// no LostFocus of it (it may store a field while the line waits), as when a window closes
+// over it; once the transaction has ended the same move runs it.
+TEST_F(Busy, AMoveToAMarkedControlLeavesAnUnmarkedOneWithoutItsLostFocus) {
+    Desk& d = open_desk();
+    d.btn.set_runs_while_busy();
+    d.chk.set_runs_while_busy();
+    d.btn.set_focus();
+    loop_.run_pending();
+    log_.clear();
+    {
+        TransactionScope transaction;
+        loop_.post([] { user_key(vk_tab); });
+        do_events();
+        EXPECT_EQ(focus_owner(), &d.chk);
+        EXPECT_EQ(log_.only({"GotFocus", "LostFocus"}), (Vec{"btn.LostFocus", "chk.GotFocus"}));
+    }
+    d.txt.set_focus();
+    loop_.run_pending();
+    const int handled = d.handled;
+    log_.clear();
+    {
+        TransactionScope transaction;
+        loop_.post([&d] { user_click(d.btn); });
+        do_events();
+        EXPECT_EQ(focus_owner(), &d.btn);
+        EXPECT_EQ(log_.only({"GotFocus", "LostFocus", "Click"}),
+                  (Vec{"btn.GotFocus", "btn.Click"}));
+        EXPECT_EQ(d.handled, handled + 1);
+    }
+    d.txt.set_focus();
+    loop_.run_pending();
+    log_.clear();
+    user_click(d.btn);
+    EXPECT_EQ(log_.only({"GotFocus", "LostFocus", "Click"}),
+              (Vec{"txt.LostFocus", "btn.GotFocus", "btn.Click"}));
+}
+
+// A focused control that code disabled passes the keys on at the next pump; inside a
+// transaction they wait for its end rather than reach a control that is not marked.
+TEST_F(Busy, KeysPassedOnInsideATransactionWaitForItsEndUnlessTheNextIsMarked) {
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "the next marked" : "the next not marked");
+        reset_forms();
+        Desk& d = open_desk();  // the keys on txt; cmb is next
+        d.cmb.set_runs_while_busy(marked);
+        {
+            TransactionScope transaction;
+            d.txt.set_enabled(false);  // the transaction's own code
+            // The pump runs the settle asked for.
+            do_events();
+            if (!marked) {
+                EXPECT_FALSE(user_key(vk_return)) << "a key asks for the keys to settle too";
+            }
+            EXPECT_EQ(focus_owner(), marked ? &d.cmb : nullptr);
+            EXPECT_EQ(log_.only({"GotFocus"}), marked ? Vec{"cmb.GotFocus"} : Vec{});
+        }
+        loop_.run_pending();
+        EXPECT_EQ(focus_owner(), &d.cmb);
+        EXPECT_EQ(log_.only({"GotFocus"}), Vec{"cmb.GotFocus"});
     }
 }
 
