@@ -4,9 +4,12 @@
 // takes the program there through the user's own actions (ui/input.h, posted to the
 // layer as the renderer posts them, and the buttons of Qt's boxes), writes "reached" on
 // stdout and sends the program the signals DVX_DRIVE_SIGNALS lists ("15", or "15,2": the
-// second once the end is under way). A step that does not come about within 30 s is
-// written on stdout ("stuck at NAME") and ends the program with exit code 99. Without
-// DVX_DRIVE this is the plain program.
+// second once the end is under way); without that list the test sends them from outside.
+// From "reached" on the stored placement ("FORM STATE") holds unsaved_mark, and again
+// after each window the end unloads before the main window's own end, so only that end
+// can have saved it. A step that does not come about within 30 s is written on stdout
+// ("stuck at NAME") and ends the program with exit code 99. Without DVX_DRIVE this is the
+// plain program.
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,11 +30,14 @@
 #include "calib/measure_run.h"
 #include "link/register_images.h"
 #include "link/transactions.h"
+#include "model/reg_settings.h"
+#include "platform/registry.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/input.h"
 #include "ui/keyboard.h"
+#include "ui/observer.h"
 #include "ui/services.h"
 
 namespace dvx::testing {
@@ -151,6 +157,16 @@ bool page(const char* name) {
     return shown(name) && ui::mouse_pointer() == ui::mp_default && !box_up<QDialog>();
 }
 
+// The measuring run of the sheet's first point, in calibration mode: the entry has set the
+// measuring window (and, from KRV 4.10 on, raised the calibration flag).
+Step measuring(bool cal_flag) {
+    return click("Krv4_Cal", "Command3D4", [cal_flag] {
+        return calib::measure_run_active() && shown("FQN_CALIB") && link::reg_win_start == 25 &&
+               link::reg_win_count == 20 && !link::transaction_underway() &&
+               (!cal_flag || link::status_regs[59] == 1);
+    });
+}
+
 // The states the tests end the program from.
 std::vector<Step> steps_of(const std::string& state) {
     if (state == "language_choice")  // the first start, before the main window loads
@@ -186,13 +202,10 @@ std::vector<Step> steps_of(const std::string& state) {
     if (state == "calibration_sheet")
         return calibration + menu("m_cal_inp", [] { return page("Krv4_Cal"); });
     if (state == "measuring_run")  // the thermocouple point: input type 1 over the own 10
-        return calibration + menu("m_cal_inp", [] { return page("Krv4_Cal"); }) +
-               click("Krv4_Cal", "Command3D4", [] {
-                   // In calibration mode: the entry has set the measuring window.
-                   return calib::measure_run_active() && shown("FQN_CALIB") &&
-                          link::reg_win_start == 25 && link::reg_win_count == 20 &&
-                          !link::transaction_underway();
-               });
+        return calibration + menu("m_cal_inp", [] { return page("Krv4_Cal"); }) + measuring(false);
+    if (state == "measuring_run_410")  // address 17, KRV 4.16: the calibration flag raised
+        return start + select_address(16) + level_2() + read_device() +
+               menu("m_cal_inp", [] { return page("Krv4_Cal"); }) + measuring(true);
     if (state == "output_calibration")
         return calibration + menu("m_cal_out", [] { return page("H_out_cal"); });
     if (state == "output_driven")
@@ -215,6 +228,7 @@ std::vector<Step> steps_of(const std::string& state) {
         return start + click("Hauptmenü", "Command3D4",
                              [] { return shown("adr_seek") && link::transaction_underway(); });
     if (state == "hzl_page") return start + menu("m_ub_hzl", [] { return page("HZL_blatt"); });
+    if (state == "hzl3_page") return start + menu("m_ub_hzl", [] { return page("HZL3_blatt"); });
     if (state == "bnr_page") return start + menu("m_ub_bnr", [] { return page("BNR_blatt"); });
     if (state == "bulk_set")
         return start +
@@ -234,6 +248,31 @@ std::vector<Step> steps_of(const std::string& state) {
     std::_Exit(99);
 }
 
+// What the stored placement holds while no window has saved it since: no window's state
+// (0..2) is ever saved as 7. program_end_test.cpp looks for the same mark.
+constexpr char unsaved_mark[] = "7";
+
+void mark_placement_unsaved() {
+    try {
+        if (platform::Registry* reg = ui::services().registry)
+            reg->set_values(model::reg_key,
+                            {{model::reg_form_state, {platform::reg_sz, {unsaved_mark[0], 0}}}},
+                            false);
+    } catch (...) {
+        say("the placement could not be marked");
+    }
+}
+
+// A page closing on the end gives the placement back and saves it on the way: the mark
+// goes back after it, so the main window's own end is what saves it last.
+class MarkAfterUnloads final : public ui::Observer {
+  public:
+    void form_unloaded(ui::Form& f) override {
+        if (!ui::closing() || ui::program_ended() || &f == ui::find_form("Hauptmenü")) return;
+        mark_placement_unsaved();
+    }
+};
+
 class Driver {
   public:
     Driver(std::vector<Step> steps, std::vector<int> signals)
@@ -242,6 +281,11 @@ class Driver {
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
     }
+    ~Driver() {
+        if (marking_) ui::remove_observer(&mark_);
+    }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
   private:
     void tick() {
@@ -250,10 +294,14 @@ class Driver {
         app::set_nobody_answers(false);
         if (!ui::services().loop || ui::program_ended()) return;
         if (next_ < steps_.size()) return drive();
-        if (sent_ < signals_.size() && (sent_ == 0 || ui::closing())) {
-            if (sent_ == 0) say("reached");
-            ::kill(::getpid(), signals_[sent_++]);
+        if (!marking_) {
+            mark_placement_unsaved();
+            ui::add_observer(&mark_);
+            marking_ = true;
+            say("reached");
         }
+        if (sent_ < signals_.size() && (sent_ == 0 || ui::closing()))
+            ::kill(::getpid(), signals_[sent_++]);
     }
 
     void drive() {
@@ -279,6 +327,8 @@ class Driver {
     bool acted_ = false;
     Clock::time_point since_;
     std::size_t sent_ = 0;
+    MarkAfterUnloads mark_;
+    bool marking_ = false;
     QTimer timer_;
 };
 
