@@ -67,34 +67,44 @@ class ActiveWindowBack {
     QPointer<QWidget> window_;
 };
 
-// The boxes and dialogs whose exec runs, innermost last.
-std::vector<QPointer<QDialog>> open_boxes;
-
-// A box or dialog's exec, known to cancel_open_boxes while it runs. None is shown once the
-// program is closing (a signal noticed while it was being set up): Rejected at once.
+// A box or dialog's exec. None is shown once the program is closing (a signal noticed
+// while it was being set up), and one that returns while it closes counts as cancelled,
+// whatever the code of Qt's inside it did after a question of its own was closed.
 int run_box(QDialog& box) {
     if (ui::closing()) return QDialog::Rejected;
-    struct Known {
-        explicit Known(QDialog& d) { open_boxes.emplace_back(&d); }
-        ~Known() { open_boxes.pop_back(); }  // the execs nest
-    } known(box);
-    return box.exec();
+    const int result = box.exec();
+    return ui::closing() ? QDialog::Rejected : result;
+}
+
+// Closes a box or dialog as its Esc would. A message box answers with its escape button:
+// rejected without one, Qt's own question over its print dialog ("overwrite?") counts as
+// going on, and the dialog under it prints over the file.
+void cancel_box(QDialog& box) {
+    if (auto* mb = qobject_cast<QMessageBox*>(&box)) {
+        mb->close();
+        if (!mb->isVisible()) return;
+    }
+    box.reject();
 }
 
 }  // namespace
 
 void cancel_open_boxes() {
-    // Innermost first: an outer exec returns only after the inner one has.
-    for (auto it = open_boxes.rbegin(); it != open_boxes.rend(); ++it)
-        if (*it) (*it)->reject();
+    // Innermost first, as the user would (an outer exec returns only after the inner one
+    // has): Qt's own boxes over its dialogs, those over our windows, and the run-time
+    // error box. Our modal windows are no dialogs; the layer closes them.
+    for (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box;
+         box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        cancel_box(*box);
+        if (box->isVisible()) break;
+    }
+    // One under a modal window of ours.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) cancel_box(*box);
 }
 
 void set_nobody_answers(bool nobody) {
     nobody_answers_ = nobody;
-}
-
-bool nobody_answers() {
-    return nobody_answers_;
 }
 
 QIcon window_icon() {
@@ -173,9 +183,17 @@ int QtMessageBoxes::show(const ui::MsgBoxRequest& box) {
             mb.setEscapeButton(b);
     note_box_opened();
     run_box(mb);
+    if (ui::closing()) return ui::cancel_answer(box.style);
     for (const auto& [b, result] : results)
         if (mb.clickedButton() == b) return result;
     return ui::cancel_answer(box.style);
+}
+
+void show_run_time_error(const std::string& what) {
+    if (nobody_answers_) return;
+    QMessageBox mb(QMessageBox::Critical, QStringLiteral("DORVANEX"),
+                   box_text("Run-time error:\n" + what), QMessageBox::Ok);
+    run_box(mb);
 }
 
 // ---------------------------------------------------------------------------------

@@ -23,12 +23,17 @@ namespace dvx::app {
 // with exit_unanswered.
 constexpr int exit_unanswered = 4;
 void set_nobody_answers(bool nobody);
-bool nobody_answers();
 
-// Closes every box and dialog of Qt's that is up (message boxes, file and print dialogs)
-// as cancelled, as their Cancel would: each one's exec returns and the code that showed it
-// goes on with that answer. While ui::closing() none is shown any more.
+// Closes every box and dialog of Qt's that is up (message boxes, file and print dialogs,
+// the questions Qt asks over them, the run-time error box) as cancelled, innermost first,
+// as their Esc would: each one's exec returns and the code that showed it goes on with
+// that answer. While ui::closing() none is shown any more, and one that returns counts as
+// cancelled.
 void cancel_open_boxes();
+
+// The box that tells a handler's unhandled fault (Windows-1252 text), after stderr has;
+// none where no one can answer it or once the program is closing.
+void show_run_time_error(const std::string& what);
 
 // The program's window icon, a 64-pixel PNG built into the program.
 QIcon window_icon();

@@ -16,13 +16,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -167,6 +173,35 @@ Step measuring(bool cal_flag) {
     });
 }
 
+// print.pdf of the working folder (the test puts one there) chosen in Qt's print dialog and
+// Print pressed: Qt asks whether to overwrite it. The press comes from a call of its own,
+// as the user's would: Qt fires no timer again from within its own tick, and the question
+// runs its loop inside the press.
+Step print_to_existing_file() {
+    return {"print to print.pdf",
+            [] {
+                auto* dialog = box_up<QPrintDialog>();
+                if (!dialog) return;  // the question is up
+                auto* name = dialog->findChild<QLineEdit*>("filename");
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                if (!name || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+                    say("no file name or Print in the print dialog");
+                    std::_Exit(99);
+                }
+                name->setText(QDir::current().absoluteFilePath("print.pdf"));
+                QTimer::singleShot(
+                    0, dialog,
+                    [print = QPointer<QPushButton>(buttons->button(QDialogButtonBox::Ok))] {
+                        if (print) print->click();
+                    });
+            },
+            [] {
+                auto* question = box_up<QMessageBox>();
+                return question && qobject_cast<QPrintDialog*>(question->parentWidget());
+            },
+            true};
+}
+
 // The states the tests end the program from.
 std::vector<Step> steps_of(const std::string& state) {
     if (state == "language_choice")  // the first start, before the main window loads
@@ -179,6 +214,9 @@ std::vector<Step> steps_of(const std::string& state) {
         return start + menu("m_dat_load", [] { return box_up<QFileDialog>() != nullptr; });
     if (state == "print_dialog")
         return start + menu("m_dat_print", [] { return box_up<QPrintDialog>() != nullptr; });
+    if (state == "print_overwrite")  // Qt's own question over its print dialog
+        return start + menu("m_dat_print", [] { return box_up<QPrintDialog>() != nullptr; }) +
+               print_to_existing_file();
     if (state == "quit_question")
         return start +
                click("Hauptmenü", "B_exit", [] { return box_up<QMessageBox>() != nullptr; });
@@ -244,6 +282,9 @@ std::vector<Step> steps_of(const std::string& state) {
                     [] { return idle(); }} +
                click("Hauptmenü", "cmd_bulk_set", [] { return box_up<QMessageBox>() != nullptr; }) +
                answer_ok([] { return shown("bulk_update") != nullptr; });
+    if (state == "run_time_error")  // a handler's unhandled fault, its box up
+        return start + Step{"fault", [] { throw std::runtime_error("driven fault"); },
+                            [] { return box_up<QMessageBox>() != nullptr; }};
     say("no such state " + state);
     std::_Exit(99);
 }

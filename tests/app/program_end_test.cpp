@@ -66,6 +66,7 @@ const State states[] = {
     {"save_dialog", 0},
     {"open_dialog", 0},
     {"print_dialog", 0},
+    {"print_overwrite", 0},  // Qt's own question over its print dialog
     {"quit_question", 0},
     {"read_box", 0},
     {"password_dialog", 0},
@@ -90,7 +91,8 @@ const State states[] = {
 // What the driver leaves in the stored placement from the state reached on, and again
 // after each window the end unloads before the main window's (driven_program.cpp).
 constexpr char unsaved_mark[] = "7";
-// A file of the working folder a print-out could land on.
+// A file of the working folder a print-out could land on (the print_overwrite state
+// chooses it in Qt's print dialog).
 constexpr char print_file[] = "print.pdf";
 constexpr char print_file_content[] = "not a print-out\n";
 
@@ -437,6 +439,36 @@ TEST(EndOnASecondSignal, EndsAtOnce) {
                 << "status " << o.status << "\n"
                 << o.err;
         }
+    }
+}
+
+// A handler's unhandled fault has the run-time error box up: a signal closes it as its OK
+// would, and the program ends as that fault ends it (exit code 1), the port let go.
+TEST(EndOnASignal, ClosesTheRunTimeErrorBox) {
+    const State fault{"run_time_error", 0};
+    struct Case {
+        const char* name;
+        Delivery delivery;
+    };
+    const Case cases[] = {{"SIGTERM from outside", {{SIGTERM}, true, random_delay()}},
+                          {"SIGINT from within Qt loop", {{SIGINT}}}};
+    std::vector<std::unique_ptr<EndRun>> runs;
+    for (const Case& c : cases)
+        runs.push_back(
+            std::make_unique<EndRun>(run_dir(std::string("fault-") + c.name), fault, c.delivery));
+    wait_all(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(runs[i]->started());
+        const Outcome& o = runs[i]->outcome();
+        ASSERT_TRUE(o.gone) << "did not end; " << runs[i]->said();
+        EXPECT_NE(o.out.find("reached"), std::string::npos) << o.out << o.err;
+        EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 1)
+            << "status " << o.status << "\n"
+            << o.err;
+        EXPECT_NE(o.err.find("run-time error: driven fault"), std::string::npos) << o.err;
+        EXPECT_FALSE(sanitizer_spoke(o.err)) << o.err;
+        EXPECT_EQ(o.exclusive_left, std::optional<bool>(false));
     }
 }
 
