@@ -354,7 +354,9 @@ void QtPrinter::end_doc() {
     doc.swap(lines_);
     if (doc.empty()) return;
     if (const char* pdf = std::getenv("DORVANEX_PRINT_PDF"); pdf && *pdf) {
-        print_pdf(pdf, doc);
+        QPrinter like(QPrinter::HighResolution);
+        like.setOutputFormat(QPrinter::PdfFormat);
+        print_pdf(pdf, like, doc);
         return;
     }
     if (std::unique_ptr<QPrinter> printer = default_printer ? default_printer() : nullptr) {
@@ -368,15 +370,21 @@ void QtPrinter::end_doc() {
         QPrintDialog dlg(&printer, QApplication::activeWindow());
         if (run_box(dlg) != QDialog::Accepted) return;  // the user chose not to print
     }
+    // A PDF file chosen there is written as DORVANEX_PRINT_PDF's, under the bytes of its
+    // name; one Qt cannot give back as bytes is told and nothing is printed.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (const auto file = chosen_path(printer.outputFileName())) print_pdf(*file, printer, doc);
+        return;
+    }
     paint(printer, printer.resolution(), doc);
 }
 
-// The page of a PDF printer, made in memory and written under exactly the bytes of the
-// name: Qt's PDF printer would take the name as text and lose a byte that is no UTF-8.
-// A file that cannot be written is the printer fault with the file and the reason.
-void QtPrinter::print_pdf(const std::string& file, const std::vector<Line>& doc) {
-    QPrinter like(QPrinter::HighResolution);
-    like.setOutputFormat(QPrinter::PdfFormat);
+// The pages as `like` lays them out, made in memory and written under exactly the bytes
+// of the name: Qt's PDF printer would take the name as text and lose a byte that is no
+// UTF-8, and say nothing of a write that fails. A file that cannot be written is the
+// printer fault with the file and the reason.
+void QtPrinter::print_pdf(const std::string& file, const QPrinter& like,
+                          const std::vector<Line>& doc) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

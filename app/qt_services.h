@@ -61,8 +61,9 @@ class QtFileDialogs final : public ui::FileDialogs {
 // Collects a document's lines with their fonts and origin; at end_doc the document is
 // printed on the default printer, with page breaks where a page is full. Only where
 // no default printer exists does the user pick one (printing to a PDF file is one of
-// the choices; cancel prints nothing). DORVANEX_PRINT_PDF=<file> prints straight to
-// that PDF file.
+// the choices, written as DORVANEX_PRINT_PDF's; cancel prints nothing).
+// DORVANEX_PRINT_PDF=<file> prints straight to that PDF file, under the bytes of its
+// name; one that cannot be written is the printer fault with the file and the reason.
 class QtPrinter final : public ui::Printer {
   public:
     // The desktop's default printer, set up to print; null when there is none.
@@ -86,7 +87,7 @@ class QtPrinter final : public ui::Printer {
         int top;
     };
     void paint(QPagedPaintDevice& printer, int resolution, const std::vector<Line>& lines);
-    void print_pdf(const std::string& file, const std::vector<Line>& lines);
+    void print_pdf(const std::string& file, const QPrinter& like, const std::vector<Line>& lines);
     ui::PrinterFont font_;
     int left_ = 0;
     int top_ = 0;
