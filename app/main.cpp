@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -221,8 +220,7 @@ int main(int argc, char** argv) {
     auto renderer = std::make_unique<app::Renderer>();
     loop.on_unhandled = [](const std::string& what) {
         std::fprintf(stderr, "dorvanex: run-time error: %s\n", platform::to_utf8(what).c_str());
-        if (!app::nobody_answers())
-            QMessageBox::critical(nullptr, "DORVANEX", app::qstr("Run-time error:\n" + what));
+        app::show_run_time_error(what);
     };
 
     // --screenshot: once the first window is shown and the loop has gone idle (its Load

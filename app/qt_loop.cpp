@@ -57,10 +57,12 @@ void QtEventLoop::box_opened() {
 }
 
 // Layer code run from Qt's own loop. Exceptions never pass into Qt: the end of the
-// program and unhandled faults stop everything here. False when it stopped.
+// program and unhandled faults stop everything here. False when it stopped. The depth
+// holds while a fault is told too: its box runs Qt's loop, and no pump of ours (a timer,
+// queued input, the end on a signal) may run under it.
 bool QtEventLoop::guarded(const std::function<void()>& work) {
+    Depth depth(depth_);
     try {
-        Depth depth(depth_);
         work();
         return true;
     } catch (const ui::ProgramEnded&) {

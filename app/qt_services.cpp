@@ -67,34 +67,44 @@ class ActiveWindowBack {
     QPointer<QWidget> window_;
 };
 
-// The boxes and dialogs whose exec runs, innermost last.
-std::vector<QPointer<QDialog>> open_boxes;
-
-// A box or dialog's exec, known to cancel_open_boxes while it runs. None is shown once the
-// program is closing (a signal noticed while it was being set up): Rejected at once.
+// A box or dialog's exec. None is shown once the program is closing (a signal noticed
+// while it was being set up), and one that returns while it closes counts as cancelled,
+// whatever the code of Qt's inside it did after a question of its own was closed.
 int run_box(QDialog& box) {
     if (ui::closing()) return QDialog::Rejected;
-    struct Known {
-        explicit Known(QDialog& d) { open_boxes.emplace_back(&d); }
-        ~Known() { open_boxes.pop_back(); }  // the execs nest
-    } known(box);
-    return box.exec();
+    const int result = box.exec();
+    return ui::closing() ? QDialog::Rejected : result;
+}
+
+// Closes a box or dialog as its Esc would. A message box answers with its escape button:
+// rejected without one, Qt's own question over its print dialog ("overwrite?") counts as
+// going on, and the dialog under it prints over the file.
+void cancel_box(QDialog& box) {
+    if (auto* mb = qobject_cast<QMessageBox*>(&box)) {
+        mb->close();
+        if (!mb->isVisible()) return;
+    }
+    box.reject();
 }
 
 }  // namespace
 
 void cancel_open_boxes() {
-    // Innermost first: an outer exec returns only after the inner one has.
-    for (auto it = open_boxes.rbegin(); it != open_boxes.rend(); ++it)
-        if (*it) (*it)->reject();
+    // Innermost first, as the user would (an outer exec returns only after the inner one
+    // has): Qt's own boxes over its dialogs, those over our windows, and the run-time
+    // error box. Our modal windows are no dialogs; the layer closes them.
+    for (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()); box;
+         box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        cancel_box(*box);
+        if (box->isVisible()) break;
+    }
+    // One under a modal window of ours.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible()) cancel_box(*box);
 }
 
 void set_nobody_answers(bool nobody) {
     nobody_answers_ = nobody;
-}
-
-bool nobody_answers() {
-    return nobody_answers_;
 }
 
 QIcon window_icon() {
@@ -173,9 +183,17 @@ int QtMessageBoxes::show(const ui::MsgBoxRequest& box) {
             mb.setEscapeButton(b);
     note_box_opened();
     run_box(mb);
+    if (ui::closing()) return ui::cancel_answer(box.style);
     for (const auto& [b, result] : results)
         if (mb.clickedButton() == b) return result;
     return ui::cancel_answer(box.style);
+}
+
+void show_run_time_error(const std::string& what) {
+    if (nobody_answers_) return;
+    QMessageBox mb(QMessageBox::Critical, QStringLiteral("DORVANEX"),
+                   box_text("Run-time error:\n" + what), QMessageBox::Ok);
+    run_box(mb);
 }
 
 // ---------------------------------------------------------------------------------
@@ -336,7 +354,9 @@ void QtPrinter::end_doc() {
     doc.swap(lines_);
     if (doc.empty()) return;
     if (const char* pdf = std::getenv("DORVANEX_PRINT_PDF"); pdf && *pdf) {
-        print_pdf(pdf, doc);
+        QPrinter like(QPrinter::HighResolution);
+        like.setOutputFormat(QPrinter::PdfFormat);
+        print_pdf(pdf, like, doc);
         return;
     }
     if (std::unique_ptr<QPrinter> printer = default_printer ? default_printer() : nullptr) {
@@ -350,15 +370,21 @@ void QtPrinter::end_doc() {
         QPrintDialog dlg(&printer, QApplication::activeWindow());
         if (run_box(dlg) != QDialog::Accepted) return;  // the user chose not to print
     }
+    // A PDF file chosen there is written as DORVANEX_PRINT_PDF's, under the bytes of its
+    // name; one Qt cannot give back as bytes is told and nothing is printed.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (const auto file = chosen_path(printer.outputFileName())) print_pdf(*file, printer, doc);
+        return;
+    }
     paint(printer, printer.resolution(), doc);
 }
 
-// The page of a PDF printer, made in memory and written under exactly the bytes of the
-// name: Qt's PDF printer would take the name as text and lose a byte that is no UTF-8.
-// A file that cannot be written is the printer fault with the file and the reason.
-void QtPrinter::print_pdf(const std::string& file, const std::vector<Line>& doc) {
-    QPrinter like(QPrinter::HighResolution);
-    like.setOutputFormat(QPrinter::PdfFormat);
+// The pages as `like` lays them out, made in memory and written under exactly the bytes
+// of the name: Qt's PDF printer would take the name as text and lose a byte that is no
+// UTF-8, and say nothing of a write that fails. A file that cannot be written is the
+// printer fault with the file and the reason.
+void QtPrinter::print_pdf(const std::string& file, const QPrinter& like,
+                          const std::vector<Line>& doc) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -23,12 +23,17 @@ namespace dvx::app {
 // with exit_unanswered.
 constexpr int exit_unanswered = 4;
 void set_nobody_answers(bool nobody);
-bool nobody_answers();
 
-// Closes every box and dialog of Qt's that is up (message boxes, file and print dialogs)
-// as cancelled, as their Cancel would: each one's exec returns and the code that showed it
-// goes on with that answer. While ui::closing() none is shown any more.
+// Closes every box and dialog of Qt's that is up (message boxes, file and print dialogs,
+// the questions Qt asks over them, the run-time error box) as cancelled, innermost first,
+// as their Esc would: each one's exec returns and the code that showed it goes on with
+// that answer. While ui::closing() none is shown any more, and one that returns counts as
+// cancelled.
 void cancel_open_boxes();
+
+// The box that tells a handler's unhandled fault (Windows-1252 text), after stderr has;
+// none where no one can answer it or once the program is closing.
+void show_run_time_error(const std::string& what);
 
 // The program's window icon, a 64-pixel PNG built into the program.
 QIcon window_icon();
@@ -56,8 +61,9 @@ class QtFileDialogs final : public ui::FileDialogs {
 // Collects a document's lines with their fonts and origin; at end_doc the document is
 // printed on the default printer, with page breaks where a page is full. Only where
 // no default printer exists does the user pick one (printing to a PDF file is one of
-// the choices; cancel prints nothing). DORVANEX_PRINT_PDF=<file> prints straight to
-// that PDF file.
+// the choices, written as DORVANEX_PRINT_PDF's; cancel prints nothing).
+// DORVANEX_PRINT_PDF=<file> prints straight to that PDF file, under the bytes of its
+// name; one that cannot be written is the printer fault with the file and the reason.
 class QtPrinter final : public ui::Printer {
   public:
     // The desktop's default printer, set up to print; null when there is none.
@@ -81,7 +87,7 @@ class QtPrinter final : public ui::Printer {
         int top;
     };
     void paint(QPagedPaintDevice& printer, int resolution, const std::vector<Line>& lines);
-    void print_pdf(const std::string& file, const std::vector<Line>& lines);
+    void print_pdf(const std::string& file, const QPrinter& like, const std::vector<Line>& lines);
     ui::PrinterFont font_;
     int left_ = 0;
     int top_ = 0;

@@ -112,7 +112,8 @@ class PosixSerialPort final : public SerialPort {
         // (a loaded machine may stretch that instant) before the port counts as in use.
         int locked = ::flock(fd, LOCK_EX | LOCK_NB);
         for (int retry = 0; locked != 0 && errno == EWOULDBLOCK && retry < lock_retries; ++retry) {
-            ::poll(nullptr, 0, lock_retry_ms);
+            // Sleeps the whole pause also where a signal comes (sleep_for goes on after one).
+            std::this_thread::sleep_for(std::chrono::milliseconds(lock_retry_ms));
             locked = ::flock(fd, LOCK_EX | LOCK_NB);
         }
         if (locked != 0) {
@@ -184,9 +185,9 @@ class PosixSerialPort final : public SerialPort {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
                 throw Fault(error_text(FaultText::port_write));
-            // The driver's buffer is full: wait for room, at most a second.
-            pollfd p{fd_, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) <= 0) throw Fault(FaultText::port_write_no_room);
+            // The driver's buffer is full: wait for room, at most a second; a signal meanwhile
+            // (the program's end) does not cut the wait short.
+            if (!wait_for_room(1.0)) throw Fault(FaultText::port_write_no_room);
         }
     }
 
@@ -221,6 +222,19 @@ class PosixSerialPort final : public SerialPort {
   private:
     void require_open() const {
         if (!is_open()) throw Fault(FaultText::port_not_open);
+    }
+
+    bool wait_for_room(double seconds) {
+        using clock = std::chrono::steady_clock;
+        const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                            std::chrono::duration<double>(seconds));
+        for (;;) {
+            const double left = std::chrono::duration<double>(end - clock::now()).count();
+            pollfd p{fd_, POLLOUT, 0};
+            const int r = ::poll(&p, 1, left > 0 ? static_cast<int>(std::ceil(left * 1000.0)) : 0);
+            if (r < 0 && errno == EINTR) continue;
+            return r > 0;
+        }
     }
 
     int queue_count(unsigned long request, FaultText what) {

@@ -6,7 +6,8 @@
 // The terminal's exclusive mode (TIOCEXCL) belongs to the line, and the line lives as
 // long as we keep the slave open: a program that ends without giving the mode back
 // (killed, crashed) would leave every later open refused. So while no program holds the
-// line's lock (the flock the port takes with the mode) the mode is given back.
+// line's lock (the flock the port takes with the mode) the mode is given back, unless
+// --leave-exclusive asks to see whether the client gave it back itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,6 +41,7 @@ void on_signal(int) {
 
 constexpr const char* usage_text =
     "Usage: dorvanex-sim --pty PATH [--bus-mode 0|1|2] [--echo] [--preset FILE]\n"
+    "                    [--leave-exclusive]\n"
     "  --pty PATH         serves the plant on a pseudo-terminal reached under PATH (a\n"
     "                     symbolic link, removed again at the end); prints the terminal's\n"
     "                     own path once it is ready, then runs until SIGTERM, SIGINT or\n"
@@ -48,16 +50,19 @@ constexpr const char* usage_text =
     "                     gateway (2); with --preset, the bus mode the file must have\n"
     "  --echo             the adapter echoes what the master sends\n"
     "  --preset FILE      the devices of a preset file (see sim/README.md)\n"
+    "  --leave-exclusive  leaves an exclusive mode no program holds on the line as it\n"
+    "                     is, so a test sees whether its client gave it back\n"
     "  --version          shows the version and ends\n"
     "  -h, --help         shows this text and ends\n";
 
 // clang-format off
 constexpr dvx::platform::Option options[] = {
-    // name       short  value  repeats  a missing value
-    {"--pty",      "",   true,  false,   "--pty needs a path"},
-    {"--bus-mode", "",   true,  false,   "--bus-mode takes 0, 1 or 2"},
-    {"--echo",     "",   false, false,   ""},
-    {"--preset",   "",   true,  false,   "--preset needs a file"},
+    // name              short  value  repeats  a missing value
+    {"--pty",             "",   true,  false,   "--pty needs a path"},
+    {"--bus-mode",        "",   true,  false,   "--bus-mode takes 0, 1 or 2"},
+    {"--echo",            "",   false, false,   ""},
+    {"--preset",          "",   true,  false,   "--preset needs a file"},
+    {"--leave-exclusive", "",   false, false,   ""},
 };
 // clang-format on
 constexpr dvx::platform::Program program{.name = "dorvanex-sim",
@@ -114,6 +119,7 @@ int main(int argc, char** argv) {
         return platform::refuse(program, "--bus-mode takes 0, 1 or 2");
     const int bus_mode = mode.empty() ? -1 : mode[0] - '0';
     const bool echo = line.has("--echo");
+    const bool mend_exclusive = !line.has("--leave-exclusive");
 
     // A preset that cannot be read or does not fit is a wrong argument as well.
     dvx::sim::Plant plant(0);
@@ -189,13 +195,14 @@ int main(int argc, char** argv) {
     int rc = 0;
     double next_check = clock.now();
     for (;;) {
-        if (clock.now() >= next_check) {
+        if (mend_exclusive && clock.now() >= next_check) {
             give_back_orphaned_exclusive(slave);
             next_check = clock.now() + exclusive_check_seconds;
         }
         // Sleep in the kernel until the client sends, the line has something due or the
         // exclusive mode is to be looked at again.
-        const double next = std::min(port.next_event_time(), next_check);
+        const double next =
+            mend_exclusive ? std::min(port.next_event_time(), next_check) : port.next_event_time();
         timespec ts{};
         timespec* limit = nullptr;
         if (next < 1e299) {

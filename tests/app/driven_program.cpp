@@ -4,22 +4,31 @@
 // takes the program there through the user's own actions (ui/input.h, posted to the
 // layer as the renderer posts them, and the buttons of Qt's boxes), writes "reached" on
 // stdout and sends the program the signals DVX_DRIVE_SIGNALS lists ("15", or "15,2": the
-// second once the end is under way). A step that does not come about within 30 s is
-// written on stdout ("stuck at NAME") and ends the program with exit code 99. Without
-// DVX_DRIVE this is the plain program.
+// second once the end is under way); without that list the test sends them from outside.
+// From "reached" on the stored placement ("FORM STATE") holds unsaved_mark, and again
+// after each window the end unloads before the main window's own end, so only that end
+// can have saved it. A step that does not come about within 30 s is written on stdout
+// ("stuck at NAME") and ends the program with exit code 99. Without DVX_DRIVE this is the
+// plain program.
 #include <signal.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,11 +36,14 @@
 #include "calib/measure_run.h"
 #include "link/register_images.h"
 #include "link/transactions.h"
+#include "model/reg_settings.h"
+#include "platform/registry.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/input.h"
 #include "ui/keyboard.h"
+#include "ui/observer.h"
 #include "ui/services.h"
 
 namespace dvx::testing {
@@ -151,6 +163,45 @@ bool page(const char* name) {
     return shown(name) && ui::mouse_pointer() == ui::mp_default && !box_up<QDialog>();
 }
 
+// The measuring run of the sheet's first point, in calibration mode: the entry has set the
+// measuring window (and, from KRV 4.10 on, raised the calibration flag).
+Step measuring(bool cal_flag) {
+    return click("Krv4_Cal", "Command3D4", [cal_flag] {
+        return calib::measure_run_active() && shown("FQN_CALIB") && link::reg_win_start == 25 &&
+               link::reg_win_count == 20 && !link::transaction_underway() &&
+               (!cal_flag || link::status_regs[59] == 1);
+    });
+}
+
+// print.pdf of the working folder (the test puts one there) chosen in Qt's print dialog and
+// Print pressed: Qt asks whether to overwrite it. The press comes from a call of its own,
+// as the user's would: Qt fires no timer again from within its own tick, and the question
+// runs its loop inside the press.
+Step print_to_existing_file() {
+    return {"print to print.pdf",
+            [] {
+                auto* dialog = box_up<QPrintDialog>();
+                if (!dialog) return;  // the question is up
+                auto* name = dialog->findChild<QLineEdit*>("filename");
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                if (!name || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+                    say("no file name or Print in the print dialog");
+                    std::_Exit(99);
+                }
+                name->setText(QDir::current().absoluteFilePath("print.pdf"));
+                QTimer::singleShot(
+                    0, dialog,
+                    [print = QPointer<QPushButton>(buttons->button(QDialogButtonBox::Ok))] {
+                        if (print) print->click();
+                    });
+            },
+            [] {
+                auto* question = box_up<QMessageBox>();
+                return question && qobject_cast<QPrintDialog*>(question->parentWidget());
+            },
+            true};
+}
+
 // The states the tests end the program from.
 std::vector<Step> steps_of(const std::string& state) {
     if (state == "language_choice")  // the first start, before the main window loads
@@ -163,6 +214,9 @@ std::vector<Step> steps_of(const std::string& state) {
         return start + menu("m_dat_load", [] { return box_up<QFileDialog>() != nullptr; });
     if (state == "print_dialog")
         return start + menu("m_dat_print", [] { return box_up<QPrintDialog>() != nullptr; });
+    if (state == "print_overwrite")  // Qt's own question over its print dialog
+        return start + menu("m_dat_print", [] { return box_up<QPrintDialog>() != nullptr; }) +
+               print_to_existing_file();
     if (state == "quit_question")
         return start +
                click("Hauptmenü", "B_exit", [] { return box_up<QMessageBox>() != nullptr; });
@@ -186,13 +240,10 @@ std::vector<Step> steps_of(const std::string& state) {
     if (state == "calibration_sheet")
         return calibration + menu("m_cal_inp", [] { return page("Krv4_Cal"); });
     if (state == "measuring_run")  // the thermocouple point: input type 1 over the own 10
-        return calibration + menu("m_cal_inp", [] { return page("Krv4_Cal"); }) +
-               click("Krv4_Cal", "Command3D4", [] {
-                   // In calibration mode: the entry has set the measuring window.
-                   return calib::measure_run_active() && shown("FQN_CALIB") &&
-                          link::reg_win_start == 25 && link::reg_win_count == 20 &&
-                          !link::transaction_underway();
-               });
+        return calibration + menu("m_cal_inp", [] { return page("Krv4_Cal"); }) + measuring(false);
+    if (state == "measuring_run_410")  // address 17, KRV 4.16: the calibration flag raised
+        return start + select_address(16) + level_2() + read_device() +
+               menu("m_cal_inp", [] { return page("Krv4_Cal"); }) + measuring(true);
     if (state == "output_calibration")
         return calibration + menu("m_cal_out", [] { return page("H_out_cal"); });
     if (state == "output_driven")
@@ -215,6 +266,7 @@ std::vector<Step> steps_of(const std::string& state) {
         return start + click("Hauptmenü", "Command3D4",
                              [] { return shown("adr_seek") && link::transaction_underway(); });
     if (state == "hzl_page") return start + menu("m_ub_hzl", [] { return page("HZL_blatt"); });
+    if (state == "hzl3_page") return start + menu("m_ub_hzl", [] { return page("HZL3_blatt"); });
     if (state == "bnr_page") return start + menu("m_ub_bnr", [] { return page("BNR_blatt"); });
     if (state == "bulk_set")
         return start +
@@ -230,9 +282,37 @@ std::vector<Step> steps_of(const std::string& state) {
                     [] { return idle(); }} +
                click("Hauptmenü", "cmd_bulk_set", [] { return box_up<QMessageBox>() != nullptr; }) +
                answer_ok([] { return shown("bulk_update") != nullptr; });
+    if (state == "run_time_error")  // a handler's unhandled fault, its box up
+        return start + Step{"fault", [] { throw std::runtime_error("driven fault"); },
+                            [] { return box_up<QMessageBox>() != nullptr; }};
     say("no such state " + state);
     std::_Exit(99);
 }
+
+// What the stored placement holds while no window has saved it since: no window's state
+// (0..2) is ever saved as 7. program_end_test.cpp looks for the same mark.
+constexpr char unsaved_mark[] = "7";
+
+void mark_placement_unsaved() {
+    try {
+        if (platform::Registry* reg = ui::services().registry)
+            reg->set_values(model::reg_key,
+                            {{model::reg_form_state, {platform::reg_sz, {unsaved_mark[0], 0}}}},
+                            false);
+    } catch (...) {
+        say("the placement could not be marked");
+    }
+}
+
+// A page closing on the end gives the placement back and saves it on the way: the mark
+// goes back after it, so the main window's own end is what saves it last.
+class MarkAfterUnloads final : public ui::Observer {
+  public:
+    void form_unloaded(ui::Form& f) override {
+        if (!ui::closing() || ui::program_ended() || &f == ui::find_form("Hauptmenü")) return;
+        mark_placement_unsaved();
+    }
+};
 
 class Driver {
   public:
@@ -242,6 +322,11 @@ class Driver {
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
     }
+    ~Driver() {
+        if (marking_) ui::remove_observer(&mark_);
+    }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
   private:
     void tick() {
@@ -250,10 +335,14 @@ class Driver {
         app::set_nobody_answers(false);
         if (!ui::services().loop || ui::program_ended()) return;
         if (next_ < steps_.size()) return drive();
-        if (sent_ < signals_.size() && (sent_ == 0 || ui::closing())) {
-            if (sent_ == 0) say("reached");
-            ::kill(::getpid(), signals_[sent_++]);
+        if (!marking_) {
+            mark_placement_unsaved();
+            ui::add_observer(&mark_);
+            marking_ = true;
+            say("reached");
         }
+        if (sent_ < signals_.size() && (sent_ == 0 || ui::closing()))
+            ::kill(::getpid(), signals_[sent_++]);
     }
 
     void drive() {
@@ -279,6 +368,8 @@ class Driver {
     bool acted_ = false;
     Clock::time_point since_;
     std::size_t sent_ = 0;
+    MarkAfterUnloads mark_;
+    bool marking_ = false;
     QTimer timer_;
 };
 

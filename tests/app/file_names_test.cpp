@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -81,6 +82,8 @@ class QtFileNames : public DeviceFixture {
                         boxes_seen_.size() > 5 ? Qt::Key_Escape : Qt::Key_Return);
     }
     void answer_dialog() {
+        if (auto* pd = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+            return answer_print(*pd);
         auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!fd || !fd->isVisible()) return;
         if (fd == last_dialog_) {
@@ -95,11 +98,27 @@ class QtFileNames : public DeviceFixture {
         if (typed_) name->setText(QString::fromStdString(*typed_));
         QTest::keyClick(name, Qt::Key_Return);
     }
+    // Qt's print dialog (no default printer): the PDF file typed into its name field and
+    // Enter, which prints. One that is still up did not take it and is left with Esc.
+    void answer_print(QPrintDialog& pd) {
+        if (!pd.isVisible()) return;
+        if (&pd == last_print_) {
+            ++refused_;
+            QTest::keyClick(&pd, Qt::Key_Escape);
+            return;
+        }
+        last_print_ = &pd;
+        auto* name = pd.findChild<QLineEdit*>("filename");
+        ASSERT_NE(name, nullptr);
+        if (typed_) name->setText(QString::fromStdString(*typed_));
+        QTest::keyClick(name, Qt::Key_Return);
+    }
     // The path typed, UTF-8 as Qt shows it (a byte that is no UTF-8 shows as U+FFFD);
     // none takes the proposal as it stands.
     void choose(const std::optional<std::string>& utf8_path) {
         typed_ = utf8_path;
         last_dialog_ = nullptr;
+        last_print_ = nullptr;
         boxes_seen_.clear();
     }
 
@@ -109,6 +128,7 @@ class QtFileNames : public DeviceFixture {
     std::optional<std::string> typed_;
     std::string proposed_;  // what the name field showed when the dialog came up
     QPointer<QFileDialog> last_dialog_;
+    QPointer<QPrintDialog> last_print_;
     int refused_ = 0;
     std::vector<std::string> boxes_seen_;  // UTF-8, as Qt shows them
 };
@@ -347,7 +367,10 @@ TEST_F(QtFileNames, ANameQtCannotGiveBackIsRefusedWithIt) {
 
 // A print-out to DORVANEX_PRINT_PDF lands under exactly the bytes of its name, a byte that
 // is no UTF-8 and a letter beyond ASCII alike; one that cannot be written is the printer
-// fault first, then the file and the system's reason, as the box shows it.
+// fault first, then the file and the system's reason, as the box shows it. A PDF file
+// chosen in Qt's print dialog (there is no default printer) goes the same way: a name Qt
+// shows with U+FFFD for no entry is refused with it, and a full disk, which Qt's own PDF
+// printer would leave a cut file on without a word, is told and leaves nothing.
 TEST_F(QtFileNames, APrintOutLandsUnderItsNameOrIsToldWithIt) {
     ASSERT_TRUE(start());
     app::QtPrinter printer;
@@ -393,6 +416,50 @@ TEST_F(QtFileNames, APrintOutLandsUnderItsNameOrIsToldWithIt) {
         } else {
             EXPECT_EQ(boxes_seen_, std::vector<std::string>{c.box});
             EXPECT_FALSE(fs::exists(c.pdf));
+        }
+    }
+
+    const SmallFileSystem full(dir_ / "full", 64);
+    if (full.mounted()) {
+        // Full to the last block: an empty file still goes in, as Qt's dialog tries one.
+        std::ofstream fill(dir_ / "full" / "fill", std::ios::binary);
+        const std::string block(1024, 'x');
+        for (int i = 0; i < 128 && fill; ++i) fill << block << std::flush;
+    }
+    const struct {
+        const char* what;
+        std::string typed;  // UTF-8, as Qt shows it
+        fs::path pdf;       // where it lands; empty when nowhere
+        std::string box;
+    } dialog_cases[] = {
+        {"UTF-8 beyond ASCII", (dir_ / "Prüf" / "Maß.pdf").string(), dir_ / "Prüf" / "Maß.pdf", ""},
+        {"a name Qt shows with U+FFFD for no entry",
+         d + "/Pr\xEF\xBF\xBD"
+             "f.pdf",
+         {},
+         "Fehler beim Zugriff auf Pfad/Datei\n" + d +
+             "/Pr?f.pdf\nInvalid or incomplete multibyte or wide character"},
+        {"a full disk",
+         (dir_ / "full" / "x.pdf").string(),
+         {},
+         "Druckerfehler\n" + d + "/full/x.pdf\nNo space left on device"},
+    };
+    for (const auto& c : dialog_cases) {
+        SCOPED_TRACE(std::string("print dialog: ") + c.what);
+        if (c.typed.find("/full/") != std::string::npos && !full.mounted()) continue;
+        const ScopedEnv env("DORVANEX_PRINT_PDF", std::nullopt);
+        if (!c.pdf.empty()) fs::create_directories(c.pdf.parent_path());
+        const std::vector<fs::path> before_print = files_under(dir_);
+        choose(c.typed);
+        refused_ = 0;
+        click(main().m_dat_print);
+        EXPECT_EQ(refused_, 0) << "the dialog took the name";
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes_seen_.empty()) << boxes_seen_.front();
+            EXPECT_EQ(bytes_of(c.pdf).substr(0, 5), "%PDF-");
+        } else {
+            EXPECT_EQ(boxes_seen_, std::vector<std::string>{c.box});
+            EXPECT_EQ(files_under(dir_), before_print) << "nothing left anywhere";
         }
     }
     platform::set_fault_language(platform::FaultLanguage::english);

@@ -1,19 +1,27 @@
 // The program ended by SIGINT, SIGTERM and SIGHUP from every state a technician can leave
 // it in, as a real process: dorvanex_driven (the program itself, with a driver in place of
-// the technician's hand) offscreen, COM1 led to the simulator program's pseudo-terminal.
-// From each state the end closes what is up as cancelled and the windows through their own
-// unload, lets a transaction end within its own waits and then ends as the main window
-// does: exit code 0, no report of the sanitizers, the placement saved, and the device on
-// its own input type with its analog output released, read over the line once the program
-// has gone. The three signals of a state run at once; every wait has a deadline.
+// the technician's hand) offscreen, COM1 led to the simulator program's pseudo-terminal,
+// which leaves an exclusive mode on its line as the program leaves it. From each state the
+// end closes what is up as cancelled and the windows through their own unload, lets a
+// transaction end within its own waits and then ends as the main window does: exit code
+// 0, no report of the sanitizers, the placement saved by the main window's end, the port's
+// exclusive mode given back, nothing printed, and the device on its own input type with
+// its analog output released and its calibration flag down, read over the line once the
+// program has gone. The signals come from outside once the driver has reached the state,
+// after a short random delay, so they land wherever the program is (Qt's loop, the wait
+// for an answer, a file lock, a write); one signal of each state comes from within Qt's
+// loop instead. The runs of a state go at once; every wait has a deadline.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +51,7 @@ using Clock = std::chrono::steady_clock;
 struct State {
     const char* name;
     int bus_mode;
+    int address = 1;  // of the device looked at: on the direct bus, or its slot in rack 1
 };
 
 void PrintTo(const State& s, std::ostream* os) {
@@ -56,6 +66,7 @@ const State states[] = {
     {"save_dialog", 0},
     {"open_dialog", 0},
     {"print_dialog", 0},
+    {"print_overwrite", 0},  // Qt's own question over its print dialog
     {"quit_question", 0},
     {"read_box", 0},
     {"password_dialog", 0},
@@ -65,6 +76,7 @@ const State states[] = {
     {"diagnosis_page", 0},
     {"calibration_sheet", 0},
     {"measuring_run", 0},
+    {"measuring_run_410", 0, 17},  // the calibration flag raised
     {"output_calibration", 0},
     {"output_driven", 0},
     {"read_retry", 0},
@@ -72,8 +84,17 @@ const State states[] = {
     {"bus_scan", 0},
     {"hzl_page", 1},
     {"bnr_page", 1},
+    {"hzl3_page", 2},
     {"bulk_set", 2},
 };
+
+// What the driver leaves in the stored placement from the state reached on, and again
+// after each window the end unloads before the main window's (driven_program.cpp).
+constexpr char unsaved_mark[] = "7";
+// A file of the working folder a print-out could land on (the print_overwrite state
+// chooses it in Qt's print dialog).
+constexpr char print_file[] = "print.pdf";
+constexpr char print_file_content[] = "not a print-out\n";
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p);
@@ -127,41 +148,74 @@ std::optional<std::vector<std::int16_t>> read_over_line(const std::string& path,
     return words;
 }
 
-// One logical register of the device the rows look at: address 1 on the direct bus, rack
-// 1 slot 1 behind a gateway.
-std::optional<std::int16_t> device_word(const std::string& line, int bus_mode, int logical) {
-    const link::UnitRegister at = link::map_address(bus_mode, 0, 0, logical);
+// One logical register of the device a row looks at: its address on the direct bus, its
+// slot in rack 1 behind a gateway.
+std::optional<std::int16_t> device_word(const std::string& line, const State& state, int logical) {
+    const link::UnitRegister at = link::map_address(state.bus_mode, state.address - 1, 0, logical);
     const auto words = read_over_line(line, at.unit, at.reg, 1);
     if (!words) return std::nullopt;
     return words->front();
 }
 
-sim::Transmitter& watched_device(sim::Plant& plant) {
-    return plant.bus_mode() == 0 ? plant.device(1) : plant.device(1, 1);
+sim::Transmitter& watched_device(sim::Plant& plant, const State& state) {
+    return plant.bus_mode() == 0 ? plant.device(state.address) : plant.device(1, state.address);
+}
+
+// The line's exclusive mode as the program left it: root opens the line anyway and asks,
+// anyone else is refused while it is set. None when neither tells.
+std::optional<bool> line_exclusive(const std::string& line) {
+    const int fd = ::open(line.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EBUSY ? std::optional<bool>(true) : std::nullopt;
+    int on = 0;
+    const bool asked = ::ioctl(fd, TIOCGEXCL, &on) == 0;
+    ::close(fd);
+    return asked ? std::optional<bool>(on != 0) : std::nullopt;
+}
+
+// A text value of the settings store, without its closing zero.
+std::optional<std::string> stored_text(const fs::path& registry, const char* name) {
+    const auto v = platform::FileRegistry(registry).query(model::reg_key, name);
+    if (!v) return std::nullopt;
+    std::string text(v->bytes.begin(), v->bytes.end());
+    if (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
 }
 
 struct Outcome {
     int status = -1;
     bool gone = false;
     std::string out, err;
-    double seconds = 0;  // from the start of the program to its end
+    double seconds = 0;                  // from the start of the program to its end
+    std::optional<bool> exclusive_left;  // looked at the moment it had gone
+};
+
+// How the signals reach the program: the driver sends them from within Qt's loop, or the
+// test from outside, the first once the driver has reached the state and `delay` more
+// has passed (a second one is for the driver only).
+struct Delivery {
+    std::vector<int> signals;
+    bool from_outside = false;
+    std::chrono::milliseconds delay{0};
 };
 
 // One run: a working folder, the simulator program on its line and the driven program
-// ending from `state` on `signals`.
+// ending from `state` on the signals of `delivery`.
 class EndRun {
   public:
-    EndRun(const fs::path& dir, const State& state, const std::string& signals)
-        : dir_(dir), line_((dir / "bus").string()) {
+    EndRun(const fs::path& dir, const State& state, Delivery delivery)
+        : dir_(dir), line_((dir / "bus").string()), delivery_(std::move(delivery)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "work");
         fs::create_directories(dir_ / "xdg");
+        // The gateway rows have the transfer menu, which opens the gateway's page.
         if (state.bus_mode == 1) {
             write_checked(dir_ / "work" / "HZL_mod.cfg", "1");
             write_checked(dir_ / "work" / "HZL_chart_enabled.cfg", "1");
         } else if (state.bus_mode == 2) {
             write_checked(dir_ / "work" / "HZL3_mod.cfg", "1");
+            write_checked(dir_ / "work" / "HZL_chart_enabled.cfg", "1");
         }
+        std::ofstream(dir_ / "work" / print_file, std::ios::binary) << print_file_content;
         if (std::string(state.name) != "language_choice") {
             platform::FileRegistry reg(registry());
             reg.create_key(model::reg_key);
@@ -170,8 +224,13 @@ class EndRun {
         }
         sim_ = std::make_unique<SimProgram>(
             DVX_SIM_PROGRAM, line_,
-            std::vector<std::string>{"--bus-mode", std::to_string(state.bus_mode)});
+            std::vector<std::string>{"--bus-mode", std::to_string(state.bus_mode),
+                                     "--leave-exclusive"});
         if (!sim_->ready()) return;
+        std::string signals;
+        for (const int sig : delivery_.signals)
+            signals += (signals.empty() ? "" : ",") + std::to_string(sig);
+        if (delivery_.from_outside) signals.clear();
         // LOCPATH as another test of this program may have left it (a German locale of
         // ours) would make the C library keep a list the leak check reports.
         const std::string cmd =
@@ -179,8 +238,9 @@ class EndRun {
             "' && exec env -u DISPLAY -u WAYLAND_DISPLAY -u DORVANEX_PRINT_PDF -u LOCPATH HOME='" +
             dir_.string() + "' DORVANEX_REGISTRY='" + registry().string() + "' XDG_CONFIG_HOME='" +
             (dir_ / "xdg").string() + "' QT_QPA_PLATFORM=offscreen DORVANEX_COM1='" + line_ +
-            "' DVX_DRIVE=" + state.name + " DVX_DRIVE_SIGNALS=" + signals + " '" + DVX_DRIVEN_EXE +
-            "' >'" + (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
+            "' DVX_DRIVE=" + state.name + " DVX_DRIVE_SIGNALS='" + signals + "' '" +
+            DVX_DRIVEN_EXE + "' >'" + (dir_ / "out.txt").string() + "' 2>'" +
+            (dir_ / "err.txt").string() + "'";
         started_ = Clock::now();
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -202,12 +262,27 @@ class EndRun {
 
     bool started() const { return pid_ > 0; }
     fs::path registry() const { return dir_ / "registry"; }
+    fs::path work() const { return dir_ / "work"; }
     const std::string& line() const { return line_; }
+
+    // Sends a signal from outside when it is due: once the driver has written "reached"
+    // and the delay has passed since this first saw it.
+    void send_when_due() {
+        if (!delivery_.from_outside || sent_ || outcome_.gone || pid_ <= 0) return;
+        if (!reached_) {
+            if (read_file(dir_ / "out.txt").find("reached") == std::string::npos) return;
+            reached_ = Clock::now();
+        }
+        if (Clock::now() < *reached_ + delivery_.delay) return;
+        ::kill(pid_, delivery_.signals.front());
+        sent_ = true;
+    }
 
     // Looks once whether the program has ended.
     bool ended() {
         if (outcome_.gone || pid_ <= 0) return true;
         if (::waitpid(pid_, &outcome_.status, WNOHANG) != pid_) return false;
+        outcome_.exclusive_left = line_exclusive(line_);
         outcome_.gone = true;
         outcome_.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         outcome_.out = read_file(dir_ / "out.txt");
@@ -215,10 +290,15 @@ class EndRun {
         return true;
     }
     const Outcome& outcome() const { return outcome_; }
+    // What the driver has written so far.
+    std::string said() const { return read_file(dir_ / "out.txt"); }
 
   private:
     fs::path dir_;
     std::string line_;
+    Delivery delivery_;
+    std::optional<Clock::time_point> reached_;
+    bool sent_ = false;
     std::unique_ptr<SimProgram> sim_;
     pid_t pid_ = -1;
     Clock::time_point started_;
@@ -229,15 +309,26 @@ fs::path run_dir(const std::string& what) {
     return fs::temp_directory_path() / ("dvx-end-" + std::to_string(::getpid()) + "-" + what);
 }
 
-// Waits for every run to end, 150 s at most in all (a state reached in a few seconds, an
-// end within the link's own waits).
+// Sends the signals from outside as they fall due and waits for every run to end, 150 s
+// at most in all (a state reached in a few seconds, an end within the link's own waits).
+// Looked at every millisecond, so a delay is kept to about that.
 void wait_all(std::vector<std::unique_ptr<EndRun>>& runs) {
     for (const auto end = Clock::now() + std::chrono::seconds(150); Clock::now() < end;) {
         bool all = true;
-        for (auto& r : runs) all = r->ended() && all;
+        for (auto& r : runs) {
+            r->send_when_due();
+            all = r->ended() && all;
+        }
         if (all) return;
-        ::poll(nullptr, 0, 20);
+        ::poll(nullptr, 0, 1);
     }
+}
+
+// A delay of 0..50 ms: the states hold much longer (a retry pause lasts seconds), and
+// within them the signal meets whatever the program does at that moment.
+std::chrono::milliseconds random_delay() {
+    static std::mt19937 pick{std::random_device{}()};
+    return std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 50)(pick));
 }
 
 bool sanitizer_spoke(const std::string& err) {
@@ -255,33 +346,55 @@ TEST_P(EndFromEveryState, EndsAsTheTechniciansHandWould) {
         int number;
     };
     const Signal signals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    // Which signal of this state the driver sends from within Qt's loop: each in turn.
+    const auto row =
+        std::find_if(std::begin(states), std::end(states),
+                     [&](const State& s) { return std::string(s.name) == state.name; }) -
+        std::begin(states);
     std::vector<std::unique_ptr<EndRun>> runs;
-    for (const Signal& s : signals)
-        runs.push_back(std::make_unique<EndRun>(run_dir(std::string(state.name) + "-" + s.name),
-                                                state, std::to_string(s.number)));
+    std::vector<std::string> traces;
+    for (std::size_t i = 0; i < std::size(signals); ++i) {
+        const Signal& s = signals[i];
+        const bool from_outside = static_cast<std::size_t>(row) % std::size(signals) != i;
+        const Delivery d{
+            {s.number}, from_outside, from_outside ? random_delay() : std::chrono::milliseconds(0)};
+        traces.push_back(std::string(s.name) +
+                         (from_outside
+                              ? " from outside after " + std::to_string(d.delay.count()) + " ms"
+                              : " from within Qt's loop"));
+        runs.push_back(
+            std::make_unique<EndRun>(run_dir(std::string(state.name) + "-" + s.name), state, d));
+    }
     wait_all(runs);
 
     sim::Plant plant = sim::Plant::preset(state.bus_mode);
-    const sim::Transmitter& own = watched_device(plant);
+    const sim::Transmitter& own = watched_device(plant, state);
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(signals[i].name);
+        SCOPED_TRACE(traces[i]);
         EndRun& run = *runs[i];
         ASSERT_TRUE(run.started());
         const Outcome& o = run.outcome();
-        ASSERT_TRUE(o.gone) << "did not end; " << o.out;
+        ASSERT_TRUE(o.gone) << "did not end; " << run.said();
         EXPECT_NE(o.out.find("reached"), std::string::npos) << o.out << o.err;
         EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0)
             << "status " << o.status << "\n"
             << o.err;
         EXPECT_FALSE(sanitizer_spoke(o.err)) << o.err;
-        EXPECT_TRUE(platform::FileRegistry(run.registry())
-                        .query(model::reg_key, model::reg_form_state)
-                        .has_value())
-            << "the placement saved";
-        EXPECT_EQ(device_word(run.line(), state.bus_mode, 1099), own.param(99))
+        const auto placement = stored_text(run.registry(), model::reg_form_state);
+        EXPECT_TRUE(placement && *placement != unsaved_mark)
+            << "the placement saved by the main window's end: " << placement.value_or("none");
+        EXPECT_EQ(o.exclusive_left, std::optional<bool>(false))
+            << "the port's exclusive mode given back";
+        const std::string print_file_now = read_file(run.work() / print_file);
+        EXPECT_TRUE(print_file_now == print_file_content)
+            << "nothing printed, but " << print_file << " holds " << print_file_now.size()
+            << " bytes";
+        EXPECT_EQ(device_word(run.line(), state, 1099), own.param(99))
             << "the device on its own input type";
-        EXPECT_EQ(device_word(run.line(), state.bus_mode, 51), own.status(51))
+        EXPECT_EQ(device_word(run.line(), state, 51), own.status(51))
             << "the analog output released";
+        EXPECT_EQ(device_word(run.line(), state, 59), own.status(59))
+            << "the calibration flag down";
     }
 }
 
@@ -296,18 +409,18 @@ TEST(EndOnASecondSignal, EndsAtOnce) {
     const State retry{"read_retry", 0};
     struct Case {
         const char* name;
-        std::string signals;
+        std::vector<int> signals;
         bool at_once;
     };
     const Case cases[] = {
-        {"SIGTERM alone", std::to_string(SIGTERM), false},
-        {"SIGTERM, SIGINT", std::to_string(SIGTERM) + "," + std::to_string(SIGINT), true},
-        {"SIGHUP, SIGHUP", std::to_string(SIGHUP) + "," + std::to_string(SIGHUP), true},
+        {"SIGTERM alone", {SIGTERM}, false},
+        {"SIGTERM, SIGINT", {SIGTERM, SIGINT}, true},
+        {"SIGHUP, SIGHUP", {SIGHUP, SIGHUP}, true},
     };
     std::vector<std::unique_ptr<EndRun>> runs;
     for (const Case& c : cases)
-        runs.push_back(
-            std::make_unique<EndRun>(run_dir(std::string("second-") + c.name), retry, c.signals));
+        runs.push_back(std::make_unique<EndRun>(run_dir(std::string("second-") + c.name), retry,
+                                                Delivery{c.signals}));
     wait_all(runs);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Case& c = cases[i];
@@ -317,7 +430,7 @@ TEST(EndOnASecondSignal, EndsAtOnce) {
         ASSERT_TRUE(o.gone);
         EXPECT_NE(o.out.find("reached"), std::string::npos) << o.out << o.err;
         if (c.at_once) {
-            const int last = std::stoi(c.signals.substr(c.signals.rfind(',') + 1));
+            const int last = c.signals.back();
             EXPECT_TRUE(WIFSIGNALED(o.status) && WTERMSIG(o.status) == last)
                 << "status " << o.status << "\n"
                 << o.err;
@@ -326,6 +439,36 @@ TEST(EndOnASecondSignal, EndsAtOnce) {
                 << "status " << o.status << "\n"
                 << o.err;
         }
+    }
+}
+
+// A handler's unhandled fault has the run-time error box up: a signal closes it as its OK
+// would, and the program ends as that fault ends it (exit code 1), the port let go.
+TEST(EndOnASignal, ClosesTheRunTimeErrorBox) {
+    const State fault{"run_time_error", 0};
+    struct Case {
+        const char* name;
+        Delivery delivery;
+    };
+    const Case cases[] = {{"SIGTERM from outside", {{SIGTERM}, true, random_delay()}},
+                          {"SIGINT from within Qt loop", {{SIGINT}}}};
+    std::vector<std::unique_ptr<EndRun>> runs;
+    for (const Case& c : cases)
+        runs.push_back(
+            std::make_unique<EndRun>(run_dir(std::string("fault-") + c.name), fault, c.delivery));
+    wait_all(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(runs[i]->started());
+        const Outcome& o = runs[i]->outcome();
+        ASSERT_TRUE(o.gone) << "did not end; " << runs[i]->said();
+        EXPECT_NE(o.out.find("reached"), std::string::npos) << o.out << o.err;
+        EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 1)
+            << "status " << o.status << "\n"
+            << o.err;
+        EXPECT_NE(o.err.find("run-time error: driven fault"), std::string::npos) << o.err;
+        EXPECT_FALSE(sanitizer_spoke(o.err)) << o.err;
+        EXPECT_EQ(o.exclusive_left, std::optional<bool>(false));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/qt_loop.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -269,6 +270,37 @@ TEST_F(QtLoopTest, TopLevelRunEndsWithTheProgramOrAnUnhandledFault) {
         EXPECT_EQ(reported, c.fault ? "Overflow" : "");
         ui::services().loop = &loop_qt_;
     }
+}
+
+// While a handler's unhandled fault is told (its box runs Qt's loop) nothing of ours runs
+// any more, at the top level or under it: no timer ticks, no queued input, no end of the
+// program's own (a signal's, the main window's); the fault ends the program with 1.
+TEST_F(QtLoopTest, NothingOfOursRunsWhileAnUnhandledFaultIsTold) {
+    app::QtEventLoop loop(steady_);
+    ui::services().loop = &loop;
+    Ticker& f = make_form();
+    f.fault = true;
+    f.show_modeless();
+    int top_level = 0;
+    loop.at_top_level = [&] { ++top_level; };
+    struct Seen {
+        int ticks, top_level;
+    } before{}, after{};
+    bool input_ran = false;
+    loop.on_unhandled = [&](const std::string&) {
+        before = {f.ticks, top_level};
+        loop.post([&] { input_ran = true; });
+        QEventLoop told;  // as the box's exec
+        QTimer::singleShot(80, &told, &QEventLoop::quit);
+        told.exec();
+        after = {f.ticks, top_level};
+    };
+    click_ok_after(20);
+    EXPECT_EQ(loop.run(), 1);
+    EXPECT_EQ(after.ticks, before.ticks);
+    EXPECT_EQ(after.top_level, before.top_level);
+    EXPECT_FALSE(input_ran);
+    ui::services().loop = &loop_qt_;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <modbus.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -16,9 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -397,6 +399,58 @@ TEST_F(RealPort, AHungUpLineIsWaitedOnWithoutSpinning) {
     EXPECT_TRUE(fault || took >= 0.3) << took;
     EXPECT_LT(took, 2.0);
     EXPECT_LT(cpu_seconds() - cpu0, 0.1);
+}
+
+// A signal may meet the port in any wait (the program's end on SIGTERM comes at any
+// moment): each lasts its time all the same. A wait for an answer with no answer lasts
+// its time, and a write into a full send buffer waits for the room the other side makes.
+TEST_F(RealPort, SignalsCutNoWaitShort) {
+    PtyPair pty;
+    use_device(pty.path);
+    port_->set_port_number(1);
+    port_->set_settings("9600,E,8,1");
+    port_->open();
+    // A handler without SA_RESTART: every signal ends a poll() with EINTR.
+    struct sigaction quiet {
+    }, before{};
+    quiet.sa_handler = [](int) {};
+    ::sigemptyset(&quiet.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &quiet, &before), 0);
+    const pthread_t waiting = ::pthread_self();
+    std::atomic<bool> pestering{true};
+    std::thread pester([&] {
+        while (pestering) {
+            ::pthread_kill(waiting, SIGUSR1);
+            ::poll(nullptr, 0, 5);
+        }
+    });
+
+    const auto t0 = std::chrono::steady_clock::now();
+    port_->wait_input(0.1);
+    EXPECT_GE(seconds_since(t0), 0.1);
+
+    // 16 KB is more than a pseudo-terminal buffers; the other side reads after 150 ms.
+    const std::vector<std::uint8_t> block(16384, 0x55);
+    std::size_t drained = 0;
+    std::thread reader([&] {
+        ::poll(nullptr, 0, 150);
+        std::uint8_t buf[4096];
+        pollfd p{pty.master, POLLIN, 0};
+        while (drained < block.size() && ::poll(&p, 1, 2000) > 0) {
+            const ssize_t n = ::read(pty.master, buf, sizeof buf);
+            if (n <= 0) break;
+            drained += static_cast<std::size_t>(n);
+        }
+    });
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(fault_of([&] { port_->write(block); }), "");
+    EXPECT_GE(seconds_since(t1), 0.1) << "the buffer was full";
+    reader.join();
+    EXPECT_EQ(drained, block.size());
+
+    pestering = false;
+    pester.join();
+    ::sigaction(SIGUSR1, &before, nullptr);
 }
 
 #ifdef DVX_SIM_PROGRAM

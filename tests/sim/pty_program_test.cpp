@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "sim_test_util.h"
 #include "tests/support/real_line.h"
@@ -147,54 +148,67 @@ bool exclusive(int fd) {
 // A program killed while it holds the line as the real port does (its lock on the device
 // node, then the exclusive mode) leaves the mode set, and every later open by a user
 // without root's rights would be refused. The simulator keeps it while the lock is held
-// and gives it back once no program holds the lock.
+// and gives it back once no program holds the lock; with --leave-exclusive it leaves it
+// set, so a test of a client's own end sees what the client left.
 TEST(PtyProgram, GivesTheExclusiveModeBackOnceNoProgramHoldsTheLine) {
-    const std::string link = (std::filesystem::temp_directory_path() /
-                              ("dvx_sim_excl_" + std::to_string(::getpid())))
-                                 .string();
-    dvx::testing::SimProgram sim(DVX_SIM_PROGRAM, link);
-    ASSERT_TRUE(sim.ready());
-    const int ours = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(ours, 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        bool given_back;
+    } cases[] = {{"mending", {}, true}, {"--leave-exclusive", {"--leave-exclusive"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = (std::filesystem::temp_directory_path() /
+                                  ("dvx_sim_excl_" + std::to_string(::getpid())))
+                                     .string();
+        dvx::testing::SimProgram sim(DVX_SIM_PROGRAM, link, c.options);
+        ASSERT_TRUE(sim.ready());
+        const int ours = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(ours, 0);
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                          ::ioctl(fd, TIOCEXCL) == 0;
-        const char c = held ? 1 : 0;
-        [[maybe_unused]] auto n = ::write(ready[1], &c, 1);
-        for (;;) ::pause();
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const bool held =
+                fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd, TIOCEXCL) == 0;
+            const char ch = held ? 1 : 0;
+            [[maybe_unused]] auto n = ::write(ready[1], &ch, 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char held = 0;
+        ASSERT_EQ(::read(ready[0], &held, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(held, 1);
+
+        // Held: the mode stays over more than two of the simulator's looks (0.2 s apart).
+        const auto until = Clock::now() + std::chrono::milliseconds(500);
+        bool kept = true;
+        while (kept && Clock::now() < until) {
+            kept = exclusive(ours);
+            ::poll(nullptr, 0, 20);
+        }
+        EXPECT_TRUE(kept) << "given back while a program held the line";
+
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        const auto killed = Clock::now();
+        // Given back within one look; left, it is still set well after two.
+        const auto look_until = killed + std::chrono::milliseconds(c.given_back ? 5000 : 500);
+        while (exclusive(ours) && Clock::now() < look_until) ::poll(nullptr, 0, 10);
+        const double took = std::chrono::duration<double>(Clock::now() - killed).count();
+        EXPECT_EQ(exclusive(ours), !c.given_back);
+        if (c.given_back) {
+            EXPECT_LT(took, 0.5) << "within one look of the simulator";
+        }
+        // The lock is free again too: the simulator took it only for its look.
+        EXPECT_EQ(::flock(ours, LOCK_EX | LOCK_NB), 0);
+        if (!c.given_back) ::ioctl(ours, TIOCNXCL);
+        ::close(ours);
     }
-    ::close(ready[1]);
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ::close(ready[0]);
-    EXPECT_EQ(held, 1);
-
-    // Held: the mode stays over more than two of the simulator's looks (0.2 s apart).
-    const auto until = Clock::now() + std::chrono::milliseconds(500);
-    bool kept = true;
-    while (kept && Clock::now() < until) {
-        kept = exclusive(ours);
-        ::poll(nullptr, 0, 20);
-    }
-    EXPECT_TRUE(kept) << "given back while a program held the line";
-
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    const auto killed = Clock::now();
-    while (exclusive(ours) && Clock::now() < killed + std::chrono::seconds(5))
-        ::poll(nullptr, 0, 10);
-    const double took = std::chrono::duration<double>(Clock::now() - killed).count();
-    EXPECT_FALSE(exclusive(ours));
-    EXPECT_LT(took, 0.5) << "within one look of the simulator";
-    // The lock is free again too: the simulator took it only for its look.
-    EXPECT_EQ(::flock(ours, LOCK_EX | LOCK_NB), 0);
-    ::close(ours);
 }
 
 }  // namespace
