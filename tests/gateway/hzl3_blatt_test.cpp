@@ -354,7 +354,8 @@ TEST_F(Hzl3Page, EscDuringAFailingResetStillShowsTheGatewaysBits) {
     open_page();
     plant_->fault(sim::Fault::silent().function(16));
     // The user goes back into a box and presses Esc in the link's pause after the first
-    // lost write: the page shows the block as it is while the reset is still underway.
+    // lost write: the layer refuses both while the reset is underway, and the page shows
+    // the gateway's block as it is after the failed reset.
     loop_.post_after_pumps(1, [this] {
         ui::user_focus(page().txt_hzladr);
         ui::user_key(ui::vk_escape);
