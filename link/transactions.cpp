@@ -364,7 +364,7 @@ class LateAnswers {
     WindowsSeen answers_seen() const {
         WindowsSeen seen = taken_;
         for (const AnswerHeads::Head& h : heads_.heads()) {
-            if (h.at < windows_[0].opened) continue;
+            if (h.at < windows_[0].opened || h.dropped || h.pending) continue;
             std::size_t k = count_ - 1;
             while (windows_[k].opened > h.at) --k;
             seen_whole(seen[k], {h.first, h.last});
@@ -391,6 +391,7 @@ class LateAnswers {
             while (get_rx_byte() >= 0) {
             }
             const auto& heads = heads_.heads();
+            while (next_head_ < heads.size() && heads[next_head_].dropped) ++next_head_;
             const AnswerHeads::Head* head =
                 next_head_ < heads.size() ? &heads[next_head_] : nullptr;
             if (head && head->whole()) return take(*head);

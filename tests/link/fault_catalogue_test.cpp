@@ -55,7 +55,10 @@ const FaultRow rows[] = {
     {"late_answer_always", {Fault::delayed(1.2)}, false, Op::read, 0, 2, 1, 2.3, 2.4},
     {"bad_crc_once", {Fault::bad_crc().next(1)}, false, Op::read, 0, 2, 1, 0.1, 0.3},
     {"bad_crc", {Fault::bad_crc()}, false, Op::read, 2, 4, 4, 0.6, 0.9},
-    {"truncated", {Fault::truncated()}, false, Op::read, 2, 4, 4, 4.6, 4.75},
+    // Each cut answer and the next one's unit byte fail as one frame with a head inside
+    // it: the next answer's, so they count as one, and only the fourth stands. Taken for
+    // the first send's, 3.3 s late, it leaves three owed, each given that lateness.
+    {"truncated", {Fault::truncated()}, false, Op::read, 2, 4, 4, 7.25, 7.35},
     {"extra_bytes", {Fault::extra_bytes({0xA5, 0x01})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
     // Another unit's frames and exceptions are no answer that could be taken: the failed
     // exchange owes nothing.

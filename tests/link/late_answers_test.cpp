@@ -322,8 +322,10 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         // Put on the line `stray_at` after the first read begins.
         std::vector<std::uint8_t> stray = {};
         double stray_at = 0;
+        int address = 1;
     };
     const auto late = [](double s, int after) { return Fault::delayed(s).after(after).next(1); };
+    // clang-format off
     const Case cases[] = {
         // The first answer comes in the pause after its window, the next two sends are
         // lost, the fourth answered 0.2 s later than the first: its wait comes after two
@@ -351,14 +353,23 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         {"a failed exchange's late answers",
          {Fault::bad_crc().next(3), Fault::delayed(1.3).next(3), late(0.95, 3)}, false, 16,
          0.016},
+        // Unit 4 is also a 2-word answer's byte count: 04 03 in the pause and the first
+        // answer's 04 03 04, 1.3 s late in the second window, begin a head that fails its
+        // CRC; the answer's own head inside it must not make a second one. The second
+        // answer, 1.0 s late, is owed.
+        {"a stray unit and function before a late answer, the unit a byte count",
+         {late(1.3, 0), late(1.0, 1)}, false, 2, 0.016, {4, 3}, 1.05, 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_link_state();
-        attach(sim::Plant::preset(0));
+        sim::Plant bus = sim::Plant::preset(0);
+        if (!bus.has(c.address)) bus.add(c.address, sim::Transmitter());
+        attach(std::move(bus), c.address);
         port().set_delivery_interval(c.block);
         port().set_answers_queued(c.queued);
-        sim::Transmitter& device = plant().device(1);
+        sim::Transmitter& device = plant().device(c.address);
         for (int i = 0; i < model::param_count; ++i) device.set_param(i, 100 + 3 * i);
         for (const Fault& f : c.faults) plant().fault(f.registers(1000, 1000));
         // The next read's own answer comes late too (within its window): an answer still
