@@ -272,6 +272,13 @@ namespace {
 // with other work meanwhile): an answer owed is given the lateness seen and this more,
 // whatever the port's block.
 constexpr double lateness_spread_seconds = 0.3;
+// The latest a device answers: three time-outs, and the spread on top.
+constexpr double longest_lateness_seconds = 3 * answer_seconds;
+
+double silent_seconds() {
+    const auto timing = platform::line_timing(MSComm1().settings());
+    return timing ? timing->silent_seconds : 0.0;
+}
 
 // Answers still on their way after an exchange that needed more than one send, or
 // failed. A device answers its requests in order, one each, as late as it may be; so an
@@ -309,10 +316,18 @@ class LateAnswers {
     void wait_out(bool taken) {
         if (count_ == 0) return;
         if (count_ == 1 && taken) return;  // answered at its first send: nothing owed
-        // Nothing that is or may become an answer in four windows: a device that answers
-        // within three time-outs would have been seen by now, so it is silent and owes
-        // nothing (stray bytes are no answer).
-        if (!any_seen(answers_seen()) && !heads_.under_way()) return;
+        // Nothing that is or may become an answer in four windows (stray bytes are no
+        // answer): the device is silent, or lost the first request and answers the second
+        // up to three time-outs and the spread late, handed on a block later. Its answer
+        // to the first would have come by now. 1.13 + 3.3 + 0.255 s is 4.69 s where
+        // nothing tells the block, 0.23 s after the fourth window; with a block told the
+        // fourth window ends later than that.
+        if (!any_seen(answers_seen()) && !heads_.under_way()) {
+            const double second_sent = windows_[std::min<std::size_t>(1, count_ - 1)].sent;
+            if (!begins_by(second_sent + longest_lateness_seconds + lateness_spread_seconds +
+                           owed_answer_block() + silent_seconds()))
+                return;
+        }
         // The rest of what the last window brought may still be held by the port.
         wait_line_quiet(true, owed_answer_block());
         const auto seen = answers_seen();
@@ -375,6 +390,23 @@ class LateAnswers {
         return std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.has_value(); });
     }
 
+    // Waits, events running, until bytes come that are or may become an answer, or the
+    // clock reaches `deadline`: true when they came. Other bytes are thrown away.
+    bool begins_by(double deadline) {
+        platform::Clock& clock = ui::clock();
+        bool waited = false;
+        for (;;) {
+            while (get_rx_byte() >= 0) line_threw_bytes = true;
+            if (any_seen(answers_seen()) || heads_.under_way()) return true;
+            if (clock.now() >= deadline) {
+                if (waited) run_events();  // the next receive runs none
+                return false;
+            }
+            wait_rx_until(deadline, true);
+            waited = true;
+        }
+    }
+
     // Waits, events running, for one answer that may begin up to `due` (the port's
     // delivery block and a silent interval more) and throws it away: whole, or cut
     // short where the line falls quiet. When it came, if at all.
@@ -382,9 +414,9 @@ class LateAnswers {
         platform::Clock& clock = ui::clock();
         const auto timing = platform::line_timing(MSComm1().settings());
         const double char_seconds = timing ? timing->char_seconds : 0.0;
-        const double silent_seconds = timing ? timing->silent_seconds : 0.0;
+        const double silent = silent_seconds();
         const double block = owed_answer_block();
-        const double begins_by = due + block + silent_seconds;
+        const double begins_by = due + block + silent;
         // A line that never falls quiet is given one longest frame after that.
         const double give_up = begins_by + longest_frame_chars * char_seconds + block;
         for (;;) {
@@ -400,7 +432,7 @@ class LateAnswers {
             const auto under_way = heads_.under_way();
             const double quiet_by =
                 under_way ? under_way->last + static_cast<double>(under_way->rest) * char_seconds +
-                                silent_seconds + block
+                                silent + block
                           : -std::numeric_limits<double>::infinity();
             const double now = clock.now();
             if (head && (now >= quiet_by || now >= give_up)) return take(*head);

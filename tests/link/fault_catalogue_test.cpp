@@ -32,11 +32,14 @@ struct FaultRow {
 // 1.0 s, an echo time-out 0.3 s, each failed exchange a further 0.1 s pause, and a
 // foreign read answer a 1.0 s pause. The simulated port tells no delivery block, so an
 // exchange that failed with bytes on the line, or needed a resend, keeps it for the
-// longest block any adapter may hold them (0.255 s) as well.
+// longest block any adapter may hold them (0.255 s) as well. A failed exchange that saw
+// no answer keeps the line until an answer to its second send, three time-outs and 0.3 s
+// late and handed on such a block later, could have begun (its first send may have been
+// lost): 0.23 s after the fourth window, or 3.5 s after a first send at once.
 // clang-format off
 const FaultRow rows[] = {
     {"clean", {}, false, Op::read, 0, 1, 0, 0.0, 0.1},
-    {"silent", {Fault::silent()}, false, Op::read, 2, 4, 4, 4.4, 4.5},
+    {"silent", {Fault::silent()}, false, Op::read, 2, 4, 4, 4.65, 4.75},
     // An unanswered send may still be answered late: after the answer to the resend the
     // link keeps the line for as long as that answer could come (the resend's answer
     // came 1.1 s after the send before it, and the next may be 0.3 s later still), so a
@@ -45,8 +48,8 @@ const FaultRow rows[] = {
     // The fourth send's answer may be the first send's, 3.4 s late: the sends after it
     // are given as long (and the device's queue behind it) before the line is free.
     {"silent_three_times", {Fault::silent().next(3)}, false, Op::read, 0, 4, 3, 7.2, 7.3},
-    {"silent_four_times", {Fault::silent().next(4)}, false, Op::read, 2, 4, 4, 4.4, 4.5},
-    {"silent_write", {Fault::silent()}, false, Op::write, 2, 4, 4, 4.4, 4.5},
+    {"silent_four_times", {Fault::silent().next(4)}, false, Op::read, 2, 4, 4, 4.65, 4.75},
+    {"silent_write", {Fault::silent()}, false, Op::write, 2, 4, 4, 4.65, 4.75},
     // The late first answer comes after the resend's and is waited out.
     {"late_answer_once", {Fault::delayed(1.2).next(1)}, false, Op::read, 0, 2, 1, 1.2, 1.25},
     // Every answer 1.2 s late: the first one arrives during the second exchange, which
@@ -62,7 +65,7 @@ const FaultRow rows[] = {
     {"extra_bytes", {Fault::extra_bytes({0xA5, 0x01})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
     // Another unit's frames and exceptions are no answer that could be taken: the failed
     // exchange owes nothing.
-    {"wrong_unit", {Fault::wrong_unit()}, false, Op::read, 2, 4, 4, 4.4, 4.5},
+    {"wrong_unit", {Fault::wrong_unit()}, false, Op::read, 2, 4, 4, 4.65, 4.75},
     {"noise_before", {Fault::noise_before({0xFF, 0x00})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
     // A byte equal to the unit before the answer starts a frame that fails its CRC; the
     // answer's head further on is found in the same window.
@@ -77,7 +80,7 @@ const FaultRow rows[] = {
         {Fault::noise_before({1, 3, 10, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
                               0xEE})},
         false, Op::read, 0, 1, 0, 0.0, 0.1},
-    {"exception", {Fault::exception(2)}, false, Op::read, 2, 4, 4, 4.4, 4.5},
+    {"exception", {Fault::exception(2)}, false, Op::read, 2, 4, 4, 4.65, 4.75},
     {"exception_write", {Fault::exception(3)}, false, Op::write, 2, 4, 4, 4.6, 4.75},
     {"foreign_twice", {Fault::foreign_function(4).next(2)}, false, Op::read, 0, 3, 0, 2.0, 2.2},
     {"foreign_always", {Fault::foreign_function(4)}, false, Op::read, 2, 4, 0, 4.0, 4.3},
@@ -93,7 +96,7 @@ const FaultRow rows[] = {
         false, Op::read, 0, 2, 1, 0.1, 0.3},
     // The rest of each answer comes in the pause: the port may hold more of it, so each
     // resend waits for the longest block of quiet.
-    {"long_answer", {Fault::register_count(1)}, false, Op::read, 2, 4, 4, 1.25, 1.35},
+    {"long_answer", {Fault::register_count(1)}, false, Op::read, 2, 4, 4, 3.9, 4.0},
     {"wrong_echo_of_write", {Fault::wrong_echo()}, false, Op::write, 2, 4, 4, 0.6, 0.9},
     {"echoed_start_too_high", {Fault::wrong_echo(1, 0)}, false, Op::write, 2, 4, 4, 0.6, 0.9},
     {"echoed_start_too_low", {Fault::wrong_echo(-1, 0)}, false, Op::write, 2, 4, 4, 0.6, 0.9},
@@ -114,7 +117,7 @@ const FaultRow rows[] = {
     // The echo taken for the start of the answer fails its CRC; the answer behind it is
     // found by its head.
     {"echo_while_echo_off", {Fault::unexpected_echo()}, false, Op::read, 0, 1, 0, 0.0, 0.1},
-    {"collision", {Fault::collision()}, false, Op::read, 2, 4, 4, 0.5, 0.9},
+    {"collision", {Fault::collision()}, false, Op::read, 2, 4, 4, 3.65, 3.75},
 };
 // clang-format on
 

@@ -323,6 +323,7 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         std::vector<std::uint8_t> stray = {};
         double stray_at = 0;
         int address = 1;
+        bool told = true;  // the port tells its block
     };
     const auto late = [](double s, int after) { return Fault::delayed(s).after(after).next(1); };
     // clang-format off
@@ -359,6 +360,21 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         // answer, 1.0 s late, is owed.
         {"a stray unit and function before a late answer, the unit a byte count",
          {late(1.3, 0), late(1.0, 1)}, false, 2, 0.016, {4, 3}, 1.05, 4},
+        // The first request lost, every answer after it three time-outs late and up to
+        // 0.3 s more, handed on up to a block later by a port that tells none: the
+        // resend's comes after the fourth window and its pause, so the failed read has
+        // seen nothing.
+        {"the first request lost, then 3.3 s late, 255 ms blocks told by nothing",
+         {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.255, {}, 0, 1,
+         false},
+        {"the first request lost, then 3.3 s late, 64 ms blocks told by nothing",
+         {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.064, {}, 0, 1,
+         false},
+        {"the first request lost, then 3.3 s and 3.0 s late, 255 ms blocks told by nothing",
+         {Fault::silent().next(1), late(3.3, 1), Fault::delayed(3.0).after(2)}, false, 2, 0.255,
+         {}, 0, 1, false},
+        {"the first request lost, then 3.3 s late, 64 ms blocks told",
+         {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.064},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -368,6 +384,7 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         if (!bus.has(c.address)) bus.add(c.address, sim::Transmitter());
         attach(std::move(bus), c.address);
         port().set_delivery_interval(c.block);
+        if (!c.told) port().tell_delivery_block(std::nullopt);
         port().set_answers_queued(c.queued);
         sim::Transmitter& device = plant().device(c.address);
         for (int i = 0; i < model::param_count; ++i) device.set_param(i, 100 + 3 * i);
