@@ -420,8 +420,8 @@ class LateAnswers {
         // A line that never falls quiet is given one longest frame after that.
         const double give_up = begins_by + longest_frame_chars * char_seconds + block;
         for (;;) {
-            while (get_rx_byte() >= 0) {
-            }
+            // Thrown away: the line is settled again only by a good frame they end with.
+            while (get_rx_byte() >= 0) line_threw_bytes = true;
             const auto& heads = heads_.heads();
             while (next_head_ < heads.size() && heads[next_head_].dropped) ++next_head_;
             const AnswerHeads::Head* head =

@@ -401,6 +401,38 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
     }
 }
 
+// An owed answer waited out that closes no frame (bytes behind it, a bad CRC, cut short):
+// what it began may still be held by a port that tells no block, so the next request
+// waits the owed-answer block of quiet after it, 255 ms, not the common 16 ms (or the
+// 64 ms the port has shown).
+TEST_F(LateAnswers, AnOwedAnswerThatClosesNoFrameKeepsTheNextRequestBackForTheOwedBlock) {
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"a byte behind it", Fault::extra_bytes({0xA5})},
+        {"a bad CRC", Fault::bad_crc()},
+        {"cut short", Fault::truncated()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_link_state();
+        attach(sim::Plant::preset(0));
+        port().set_delivery_interval(0.064);  // the byte behind comes in the same block
+        port().tell_delivery_block(std::nullopt);
+        // The first answer, 1.2 s late, is taken in the second window; the second one,
+        // as late, is owed and comes with the fault.
+        plant().fault(Fault::delayed(1.2).next(2));
+        plant().fault(c.fault.after(1).next(1));
+        ASSERT_EQ(read_transaction(0, 5).sends, 2);
+        ASSERT_EQ(plant().log().size(), 2u);
+        port().reset_shortest_silence();
+        EXPECT_EQ(read_transaction(0, 5).sends, 1);
+        EXPECT_GE(port().shortest_silence(), max_delivery_block_seconds);
+    }
+}
+
 // Two reads one after the other, each losing its first request (a scan): the wait for
 // the first one's owed answer ends with events, as the second one's receive runs none.
 TEST_F(LateAnswers, TheWindowTakesEventsBetweenTwoRetriedReads) {
