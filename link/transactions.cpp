@@ -304,8 +304,7 @@ class LateAnswers {
             windows_[count_++] = {request_end, heads_.pushed(), ui::clock().now()};
     }
 
-    // The receive took a whole frame with a correct CRC (an answer whatever it says: a
-    // foreign function code, a count that does not fit), handed on from `first` to `last`.
+    // The receive took the request's answer, handed on from `first` to `last`.
     void took(double first, double last) {
         std::size_t k = count_;
         while (k > 1 && windows_[k - 1].opened_at > first) --k;
@@ -453,7 +452,7 @@ class LateAnswers {
 
     AnswerHeads heads_;
     std::array<Window, max_sends> windows_{};
-    WindowsSeen taken_{};  // whole frames the receive took, by window
+    WindowsSeen taken_{};  // the answers the receive took, by window
     std::size_t count_ = 0;
     std::size_t next_head_ = 0;  // the first head not yet counted
 };
@@ -481,7 +480,16 @@ TransactionEnd exchange(const Frame& request, int unit, int expected, std::uint8
         ++sends;
         int echo = static_cast<int>(request.size());
         const bool complete = receive_answer(answer, unit, expected, echo) == link_status::done;
-        if (complete) late.took(answer_began, rx_block_at);
+        // A CRC that holds over the wrong content (a short answer followed by two zero
+        // bytes keeps it) is no better than a bad one. Nor does a frame with another
+        // function code count as an answer: it may be another master's request to the
+        // unit (a read request is as long as a write's answer).
+        const bool fits =
+            complete && answer[1] == function && answer_fits_request(request, answer, own_start);
+        if (fits) {
+            late.took(answer_began, rx_block_at);
+            return end(TransactionEnd::done);
+        }
         if (complete && answer[1] != function) {
             if (function == fn_read_holding) {
                 wait_seconds(foreign_answer_pause_seconds);
@@ -490,10 +498,6 @@ TransactionEnd exchange(const Frame& request, int unit, int expected, std::uint8
             if (sends >= max_sends) return end(TransactionEnd::foreign_answers);
             continue;
         }
-        // A CRC that holds over the wrong content (a short answer followed by two zero
-        // bytes keeps it) is no better than a bad one.
-        if (complete && answer_fits_request(request, answer, own_start))
-            return end(TransactionEnd::done);
         after_failed_exchange(!complete && !answer.empty() && answer.size() < length);
         if (sends >= max_sends) return end(TransactionEnd::exchanges_failed);
     }

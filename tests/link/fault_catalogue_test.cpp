@@ -82,27 +82,30 @@ const FaultRow rows[] = {
         false, Op::read, 0, 1, 0, 0.0, 0.1},
     {"exception", {Fault::exception(2)}, false, Op::read, 2, 4, 4, 4.65, 4.75},
     {"exception_write", {Fault::exception(3)}, false, Op::write, 2, 4, 4, 4.6, 4.75},
-    {"foreign_twice", {Fault::foreign_function(4).next(2)}, false, Op::read, 0, 3, 0, 2.0, 2.2},
-    {"foreign_always", {Fault::foreign_function(4)}, false, Op::read, 2, 4, 0, 4.0, 4.3},
-    {"foreign_twice_write", {Fault::foreign_function(4).next(2)}, false, Op::write, 0, 3, 0, 0.0, 0.2},
-    {"foreign_always_write", {Fault::foreign_function(4)}, false, Op::write, 2, 4, 0, 0.0, 0.3},
+    // A frame with another function code is no answer (it may be another master's
+    // request): the answer taken at the third send may be the first send's, so two are
+    // owed, each given its lateness and 0.3 s; the writes' quick windows see none.
+    {"foreign_twice", {Fault::foreign_function(4).next(2)}, false, Op::read, 0, 3, 0, 4.65, 4.8},
+    {"foreign_always", {Fault::foreign_function(4)}, false, Op::read, 2, 4, 0, 4.55, 4.65},
+    {"foreign_twice_write", {Fault::foreign_function(4).next(2)}, false, Op::write, 0, 3, 0, 0.7, 0.8},
+    {"foreign_always_write", {Fault::foreign_function(4)}, false, Op::write, 2, 4, 0, 3.55, 3.65},
     // Answers whose CRC holds but whose byte count or echo does not fit the request
-    // fail as a bad CRC does.
-    {"wrong_byte_count", {Fault::wrong_byte_count()}, false, Op::read, 2, 4, 4, 0.6, 0.9},
-    {"byte_count_too_small", {Fault::wrong_byte_count(-2)}, false, Op::read, 2, 4, 4, 0.6, 0.9},
+    // fail as a bad CRC does, and count as no answer either.
+    {"wrong_byte_count", {Fault::wrong_byte_count()}, false, Op::read, 2, 4, 4, 3.65, 3.75},
+    {"byte_count_too_small", {Fault::wrong_byte_count(-2)}, false, Op::read, 2, 4, 4, 3.65, 3.75},
     {"short_answer_padded_with_zeros", {Fault::register_count(-1), Fault::extra_bytes({0, 0})},
-        false, Op::read, 2, 4, 4, 0.6, 0.9},
+        false, Op::read, 2, 4, 4, 3.65, 3.75},
     {"short_answer_padded_once", {Fault::register_count(-1).next(1), Fault::extra_bytes({0, 0}).next(1)},
-        false, Op::read, 0, 2, 1, 0.1, 0.3},
+        false, Op::read, 0, 2, 1, 0.85, 0.95},
     // The rest of each answer comes in the pause: the port may hold more of it, so each
     // resend waits for the longest block of quiet.
     {"long_answer", {Fault::register_count(1)}, false, Op::read, 2, 4, 4, 3.9, 4.0},
-    {"wrong_echo_of_write", {Fault::wrong_echo()}, false, Op::write, 2, 4, 4, 0.6, 0.9},
-    {"echoed_start_too_high", {Fault::wrong_echo(1, 0)}, false, Op::write, 2, 4, 4, 0.6, 0.9},
-    {"echoed_start_too_low", {Fault::wrong_echo(-1, 0)}, false, Op::write, 2, 4, 4, 0.6, 0.9},
-    {"echoed_count_too_high", {Fault::wrong_echo(0, 1)}, false, Op::write, 2, 4, 4, 0.6, 0.9},
-    {"echoed_count_too_low", {Fault::wrong_echo(0, -1)}, false, Op::write, 2, 4, 4, 0.6, 0.9},
-    {"wrong_echo_once", {Fault::wrong_echo().next(1)}, false, Op::write, 0, 2, 1, 0.1, 0.3},
+    {"wrong_echo_of_write", {Fault::wrong_echo()}, false, Op::write, 2, 4, 4, 3.65, 3.75},
+    {"echoed_start_too_high", {Fault::wrong_echo(1, 0)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
+    {"echoed_start_too_low", {Fault::wrong_echo(-1, 0)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
+    {"echoed_count_too_high", {Fault::wrong_echo(0, 1)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
+    {"echoed_count_too_low", {Fault::wrong_echo(0, -1)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
+    {"wrong_echo_once", {Fault::wrong_echo().next(1)}, false, Op::write, 0, 2, 1, 0.85, 0.95},
     {"echo_adapter", {}, true, Op::read, 0, 1, 0, 0.0, 0.1},
     {"echo_adapter_write", {}, true, Op::write, 0, 1, 0, 0.0, 0.1},
     // The first 8 bytes after the send count as the echo whatever they are: an echo

@@ -226,6 +226,26 @@ TEST_F(LateAnswers, AnotherUnitsBytesAreNotTheAnswerOwed) {
     }
 }
 
+// Another master's read request to the same unit during a write (8 bytes with a correct
+// CRC, as long as the write's answer) is taken as an answer with a foreign function code,
+// and the write is sent again at once. It is no answer of the device: the device's
+// answer to the first send, 0.5 s late, comes in the second window, and the one to the
+// resend is still owed; taken for the next write's, that write would say done while the
+// device is silent.
+TEST_F(LateAnswers, AnotherMastersRequestDuringAWriteIsNoAnswer) {
+    attach(sim::Plant::preset(0));
+    port().set_delivery_interval(0.016);
+    plant().fault(Fault::delayed(0.5).next(2));
+    plant().fault(Fault::silent().after(2));
+    port().put_on_line(build_read_request(1, 50, 2), clock_.peek() + 0.1);
+    const TransactionResult first = write_transaction(50, 2);
+    EXPECT_EQ(first.status, link_status::done);
+    EXPECT_EQ(first.sends, 2);
+    const TransactionResult next = write_transaction(50, 2);
+    EXPECT_EQ(next.status, link_status::time_out);
+    EXPECT_EQ(next.sends, max_sends);
+}
+
 // A device late beyond the time-out that answers one request after the other: the first
 // answer comes in the second window and is taken, the second one is still owed. Bytes
 // that are no answer, in the first window or the pause after it, must not count as the
