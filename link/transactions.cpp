@@ -494,6 +494,10 @@ TransactionEnd exchange(const Frame& request, int unit, int expected, std::uint8
             if (function == fn_read_holding) {
                 wait_seconds(foreign_answer_pause_seconds);
                 reopen_port_if_busy();
+            } else {
+                // Sent again at once, and the receive runs no events: answered at the end
+                // of every window, four sends would hold the window for about 4 s.
+                run_events();
             }
             if (sends >= max_sends) return end(TransactionEnd::foreign_answers);
             continue;

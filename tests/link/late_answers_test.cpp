@@ -491,7 +491,9 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
         bool told = true;  // the port tells its block
         double talker_at = 0;  // another talker's bytes from then on, back to back
         int talker_bytes = 0;
+        bool write = false;  // status words 50 and 51 written instead
     };
+    // clang-format off
     const Case cases[] = {
         {"request lost once, 2 words", {Fault::silent().next(1)}, 0.016, 2, link_status::done},
         {"request lost once, 60 words", {Fault::silent().next(1)}, 0.016, 60, link_status::done},
@@ -512,7 +514,13 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
          {Fault::silent().next(1)}, 0.016, 2, -1, true, -0.05, 600},
         {"request lost once, another talker as its answer is waited out",
          {Fault::silent().next(1)}, 0.016, 2, link_status::done, true, 1.15, 1400},
+        // Each answered with a foreign code at the end of its window, and sent again at
+        // once.
+        {"a write answered with a foreign code 0.95 s late, four times",
+         {Fault::foreign_function(4), Fault::delayed(0.95)}, 0.016, 2, link_status::time_out,
+         true, 0, 0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         attach(sim::Plant::demo(0));
@@ -529,7 +537,8 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
                 pumps.push_back(clock_.peek());
                 if (read_transaction(0, 5).end == TransactionEnd::nested) ++nested;
             });
-        const TransactionResult r = read_transaction(5, c.count);
+        const TransactionResult r =
+            c.write ? write_transaction(50, c.count) : read_transaction(5, c.count);
         const double took = clock_.peek() - t0;
         if (c.status >= 0) {
             EXPECT_EQ(r.status, c.status);
