@@ -272,7 +272,7 @@ namespace {
 // with other work meanwhile): an answer owed is given the lateness seen and this more,
 // whatever the port's block.
 constexpr double lateness_spread_seconds = 0.3;
-// The latest a device answers: three time-outs, and the spread on top.
+// The latest a device is taken to answer: three time-outs (the spread comes on top).
 constexpr double longest_lateness_seconds = 3 * answer_seconds;
 
 double silent_seconds() {
