@@ -159,29 +159,36 @@ AnswerHeads::AnswerHeads(std::span<const std::uint8_t> request,
     }
 }
 
-std::size_t AnswerHeads::length_told() const {
-    return run_[1].b == fn_read_holding ? 5u + run_[2].b : 8u;
+std::size_t AnswerHeads::length_told(std::size_t from) const {
+    return run_[from + 1].b == fn_read_holding ? 5u + run_[from + 2].b : 8u;
 }
 
-AnswerHeads::Fit AnswerHeads::fit() const {
-    const std::size_t n = std::min(run_.size(), head_size_);
+AnswerHeads::Fit AnswerHeads::fit(std::size_t from) const {
+    const std::size_t size = run_.size() - from;
+    const std::size_t n = std::min(size, head_size_);
     const bool begins = std::any_of(wanted_.begin(), wanted_.end(), [&](const Frame& w) {
         for (std::size_t i = 0; i < n; ++i)
-            if (run_[i].b != w[i]) return false;
+            if (run_[from + i].b != w[i]) return false;
         return true;
     });
     if (!begins) return Fit::no;
-    if (run_.size() < head_size_) return Fit::maybe;
+    if (size < head_size_) return Fit::maybe;
     if (echoed_) {
         // The echo of the request begins as a write's answer does: told apart once the
         // bytes differ from the request or reach the answer's length.
-        const std::size_t decides = std::min(length_told(), request_.size());
+        const std::size_t decides = std::min(length_told(from), request_.size());
         std::size_t same = 0;
-        while (same < run_.size() && same < decides && run_[same].b == request_[same]) ++same;
-        if (same == run_.size() && same < decides) return Fit::maybe;
+        while (same < size && same < decides && run_[from + same].b == request_[same]) ++same;
+        if (same == size && same < decides) return Fit::maybe;
         if (same == decides) return Fit::no;
     }
     return Fit::head;
+}
+
+void AnswerHeads::settle_pending() {
+    if (!pending_ || (!run_.empty() && run_.front().n < pending_end_)) return;
+    heads_[*pending_].pending = false;  // no head inside it after all: a frame that failed
+    pending_.reset();
 }
 
 void AnswerHeads::drop_to_next_unit() {
@@ -197,7 +204,14 @@ void AnswerHeads::settle() {
             if (f == Fit::maybe) return;
             if (f == Fit::no) {
                 drop_to_next_unit();
+                settle_pending();
                 continue;
+            }
+            if (pending_) {
+                // Begun inside the pending head: the same bytes are not two answers.
+                heads_[*pending_].dropped = true;
+                heads_[*pending_].pending = false;
+                pending_.reset();
             }
             heads_.push_back({run_.front().n, run_.front().t, 0, 0, length_told()});
             counted_ = true;
@@ -210,7 +224,20 @@ void AnswerHeads::settle() {
         for (std::size_t i = 0; i < h.length; ++i) frame.push_back(run_[i].b);
         counted_ = false;
         if (!crc_matches(frame)) {
-            drop_to_next_unit();  // an answer may begin inside it
+            // An answer may begin inside it. Then one answer's bytes would count twice
+            // (the failed head in the window of its first byte, the answer in its own),
+            // so the failed head goes: one head fewer only makes more answers owed.
+            Fit inside = Fit::no;
+            for (std::size_t at = 1; at < h.length; ++at)
+                if (run_[at].b == request_[0]) inside = std::max(inside, fit(at));
+            if (inside == Fit::head) h.dropped = true;
+            if (inside == Fit::maybe) {
+                h.pending = true;
+                pending_ = heads_.size() - 1;
+                pending_end_ = h.at + h.length;
+            }
+            drop_to_next_unit();
+            settle_pending();
             continue;
         }
         h.good = true;

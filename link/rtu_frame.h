@@ -139,7 +139,8 @@ class AnswerSearch {
 // echo): bytes count as the beginning of an answer once they begin as that answer must
 // (the unit, the function, a read's byte count, a write's start and count), never a lone
 // byte equal to the unit. The bytes behind a head, up to the length it tells, are its
-// body; a body whose CRC fails is looked through again, as an answer may begin inside it.
+// body; a body whose CRC fails is looked through again, as an answer may begin inside it,
+// and where one does, that one counts and the failed head does not.
 class AnswerHeads {
   public:
     struct Head {
@@ -150,7 +151,11 @@ class AnswerHeads {
         std::size_t length = 0;
         bool good = false;       // whole, with a correct CRC
         double longest_gap = 0;  // between two of its bytes being handed on, once good
-        bool whole() const { return have >= length; }
+        // Failed its CRC with the beginning of another head among its bytes: that one is
+        // the answer, if any, so this one is none (dropped), or not known yet (pending).
+        bool dropped = false;
+        bool pending = false;
+        bool whole() const { return have >= length && !pending; }
     };
     // What is under way after the last head: bytes that may still turn out an answer, or
     // the rest of one; how many more bytes decide it and when the last one came.
@@ -169,11 +174,14 @@ class AnswerHeads {
 
   private:
     enum class Fit { no, maybe, head };
-    Fit fit() const;
-    // The length the head at the front of run_ tells (it fits the request).
-    std::size_t length_told() const;
+    // Whether run_[from..] begins an answer, as far as it goes.
+    Fit fit(std::size_t from = 0) const;
+    // The length the head at run_[from] tells (it fits the request).
+    std::size_t length_told(std::size_t from = 0) const;
     void settle();
     void drop_to_next_unit();
+    // The pending head is settled once run_ holds no more of its bytes.
+    void settle_pending();
 
     struct Byte {
         std::uint8_t b;
@@ -187,6 +195,8 @@ class AnswerHeads {
     std::vector<Byte> run_;  // from a byte equal to the unit: a head so far, or a head and its body
     bool counted_ = false;   // run_ begins with heads_.back()
     std::vector<Head> heads_;
+    std::optional<std::size_t> pending_;  // the head that is pending, by index
+    std::uint64_t pending_end_ = 0;       // the number of the byte after it
     std::uint64_t pushed_ = 0;
 };
 

@@ -26,6 +26,8 @@ double rx_block_at = 0;
 namespace {
 
 constexpr double echo_probe_seconds = 0.2;
+// Reads that empty the port's input at most, one after the other.
+constexpr int discard_rounds = 16;
 // A wait longer than this runs window events at least this often, as a retry pause does.
 constexpr double yield_every_seconds = 0.1;
 
@@ -305,15 +307,18 @@ void send_block(std::span<const std::uint8_t> bytes, bool yielding) {
 
 void discard_rx() {
     platform::SerialPort& port = MSComm1();
-    if (const int waiting = port.in_count(); waiting > 0) {
+    // Read rather than dropped unseen, also what comes in between two reads (a flush
+    // would take it unwatched): an answer among them counts as one. A line that keeps
+    // talking is left to the next read after a few rounds; each takes all there is.
+    for (int round = 0; round < discard_rounds; ++round) {
+        const int waiting = port.in_count();
+        if (waiting <= 0) return;
         const double now = ui::clock().now();
-        // Read rather than dropped unseen: an answer among them counts as one.
         watch(port.read(waiting), now);
         line_quiet_since = std::max(line_quiet_since, now);
         line_unsettled = true;
         line_threw_bytes = true;
     }
-    port.discard_input();
 }
 
 void note_frame_complete() {

@@ -123,8 +123,9 @@ void wait_line_quiet(bool yielding, double block);
 // reached it. `yielding`: a wait longer than the silent interval runs window events at
 // least every retry pause (inside a transaction, whose guard keeps others off the line).
 void send_block(std::span<const std::uint8_t> bytes, bool yielding = false);
-// Empties the port's input; bytes found there count as received now (and go to the
-// answers watched), leave the line unsettled and count as thrown away.
+// Empties the port's input by reading it until it shows none (a few reads at most);
+// bytes found there count as received now (and go to the answers watched), leave the
+// line unsettled and count as thrown away.
 void discard_rx();
 // The frame the link was taking is complete: the line is settled again unless bytes
 // past it wait in rx_buffer.

@@ -272,6 +272,13 @@ namespace {
 // with other work meanwhile): an answer owed is given the lateness seen and this more,
 // whatever the port's block.
 constexpr double lateness_spread_seconds = 0.3;
+// The latest a device is taken to answer: three time-outs (the spread comes on top).
+constexpr double longest_lateness_seconds = 3 * answer_seconds;
+
+double silent_seconds() {
+    const auto timing = platform::line_timing(MSComm1().settings());
+    return timing ? timing->silent_seconds : 0.0;
+}
 
 // Answers still on their way after an exchange that needed more than one send, or
 // failed. A device answers its requests in order, one each, as late as it may be; so an
@@ -297,8 +304,7 @@ class LateAnswers {
             windows_[count_++] = {request_end, heads_.pushed(), ui::clock().now()};
     }
 
-    // The receive took a whole frame with a correct CRC (an answer whatever it says: a
-    // foreign function code, a count that does not fit), handed on from `first` to `last`.
+    // The receive took the request's answer, handed on from `first` to `last`.
     void took(double first, double last) {
         std::size_t k = count_;
         while (k > 1 && windows_[k - 1].opened_at > first) --k;
@@ -309,10 +315,18 @@ class LateAnswers {
     void wait_out(bool taken) {
         if (count_ == 0) return;
         if (count_ == 1 && taken) return;  // answered at its first send: nothing owed
-        // Nothing that is or may become an answer in four windows: a device that answers
-        // within three time-outs would have been seen by now, so it is silent and owes
-        // nothing (stray bytes are no answer).
-        if (!any_seen(answers_seen()) && !heads_.under_way()) return;
+        // Nothing that is or may become an answer in four windows (stray bytes are no
+        // answer): the device is silent, or lost the first request and answers the second
+        // up to three time-outs and the spread late, handed on a block later. Its answer
+        // to the first would have come by now. 1.13 + 3.3 + 0.255 s is 4.69 s where
+        // nothing tells the block, 0.23 s after the fourth window; with a block told the
+        // fourth window ends later than that.
+        if (!any_seen(answers_seen()) && !heads_.under_way()) {
+            const double second_sent = windows_[std::min<std::size_t>(1, count_ - 1)].sent;
+            if (!begins_by(second_sent + longest_lateness_seconds + lateness_spread_seconds +
+                           owed_answer_block() + silent_seconds()))
+                return;
+        }
         // The rest of what the last window brought may still be held by the port.
         wait_line_quiet(true, owed_answer_block());
         const auto seen = answers_seen();
@@ -364,7 +378,7 @@ class LateAnswers {
     WindowsSeen answers_seen() const {
         WindowsSeen seen = taken_;
         for (const AnswerHeads::Head& h : heads_.heads()) {
-            if (h.at < windows_[0].opened) continue;
+            if (h.at < windows_[0].opened || h.dropped || h.pending) continue;
             std::size_t k = count_ - 1;
             while (windows_[k].opened > h.at) --k;
             seen_whole(seen[k], {h.first, h.last});
@@ -375,6 +389,23 @@ class LateAnswers {
         return std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.has_value(); });
     }
 
+    // Waits, events running, until bytes come that are or may become an answer, or the
+    // clock reaches `deadline`: true when they came. Other bytes are thrown away.
+    bool begins_by(double deadline) {
+        platform::Clock& clock = ui::clock();
+        bool waited = false;
+        for (;;) {
+            while (get_rx_byte() >= 0) line_threw_bytes = true;
+            if (any_seen(answers_seen()) || heads_.under_way()) return true;
+            if (clock.now() >= deadline) {
+                if (waited) run_events();  // the next receive runs none
+                return false;
+            }
+            wait_rx_until(deadline, true);
+            waited = true;
+        }
+    }
+
     // Waits, events running, for one answer that may begin up to `due` (the port's
     // delivery block and a silent interval more) and throws it away: whole, or cut
     // short where the line falls quiet. When it came, if at all.
@@ -382,15 +413,16 @@ class LateAnswers {
         platform::Clock& clock = ui::clock();
         const auto timing = platform::line_timing(MSComm1().settings());
         const double char_seconds = timing ? timing->char_seconds : 0.0;
-        const double silent_seconds = timing ? timing->silent_seconds : 0.0;
+        const double silent = silent_seconds();
         const double block = owed_answer_block();
-        const double begins_by = due + block + silent_seconds;
+        const double begins_by = due + block + silent;
         // A line that never falls quiet is given one longest frame after that.
         const double give_up = begins_by + longest_frame_chars * char_seconds + block;
         for (;;) {
-            while (get_rx_byte() >= 0) {
-            }
+            // Thrown away: the line is settled again only by a good frame they end with.
+            while (get_rx_byte() >= 0) line_threw_bytes = true;
             const auto& heads = heads_.heads();
+            while (next_head_ < heads.size() && heads[next_head_].dropped) ++next_head_;
             const AnswerHeads::Head* head =
                 next_head_ < heads.size() ? &heads[next_head_] : nullptr;
             if (head && head->whole()) return take(*head);
@@ -399,7 +431,7 @@ class LateAnswers {
             const auto under_way = heads_.under_way();
             const double quiet_by =
                 under_way ? under_way->last + static_cast<double>(under_way->rest) * char_seconds +
-                                silent_seconds + block
+                                silent + block
                           : -std::numeric_limits<double>::infinity();
             const double now = clock.now();
             if (head && (now >= quiet_by || now >= give_up)) return take(*head);
@@ -420,7 +452,7 @@ class LateAnswers {
 
     AnswerHeads heads_;
     std::array<Window, max_sends> windows_{};
-    WindowsSeen taken_{};  // whole frames the receive took, by window
+    WindowsSeen taken_{};  // the answers the receive took, by window
     std::size_t count_ = 0;
     std::size_t next_head_ = 0;  // the first head not yet counted
 };
@@ -448,19 +480,28 @@ TransactionEnd exchange(const Frame& request, int unit, int expected, std::uint8
         ++sends;
         int echo = static_cast<int>(request.size());
         const bool complete = receive_answer(answer, unit, expected, echo) == link_status::done;
-        if (complete) late.took(answer_began, rx_block_at);
+        // A CRC that holds over the wrong content (a short answer followed by two zero
+        // bytes keeps it) is no better than a bad one. Nor does a frame with another
+        // function code count as an answer: it may be another master's request to the
+        // unit (a read request is as long as a write's answer).
+        const bool fits =
+            complete && answer[1] == function && answer_fits_request(request, answer, own_start);
+        if (fits) {
+            late.took(answer_began, rx_block_at);
+            return end(TransactionEnd::done);
+        }
         if (complete && answer[1] != function) {
             if (function == fn_read_holding) {
                 wait_seconds(foreign_answer_pause_seconds);
                 reopen_port_if_busy();
+            } else {
+                // Sent again at once, and the receive runs no events: answered at the end
+                // of every window, four sends would hold the window for about 4 s.
+                run_events();
             }
             if (sends >= max_sends) return end(TransactionEnd::foreign_answers);
             continue;
         }
-        // A CRC that holds over the wrong content (a short answer followed by two zero
-        // bytes keeps it) is no better than a bad one.
-        if (complete && answer_fits_request(request, answer, own_start))
-            return end(TransactionEnd::done);
         after_failed_exchange(!complete && !answer.empty() && answer.size() < length);
         if (sends >= max_sends) return end(TransactionEnd::exchanges_failed);
     }

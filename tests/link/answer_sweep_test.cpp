@@ -48,8 +48,9 @@ struct Late {
 // its windows, in the pauses after its sends, in the quiet before a resend.
 struct Stray {
     const char* name;
-    std::vector<std::uint8_t> bytes;  // {} the unit byte alone
+    std::vector<std::uint8_t> bytes;
     std::vector<double> at;
+    bool unit_first = false;  // the read's unit byte goes before the bytes
 };
 
 // One read of the sequence and how its words are checked.
@@ -109,6 +110,8 @@ class AnswerSweep : public BusFixture, public ::testing::WithParamInterface<int>
              Told told, const std::vector<Step>& reads, const Stray* stray) {
         loop_.set_guard(1'000'000, 3600);  // each run its own bounds: the sweep takes hours
         attach(sim::Plant::preset(mode));
+        for (const Step& s : reads)
+            if (mode == 0 && !plant().has(s.slot)) plant().add(s.slot, sim::Transmitter());
         port().set_delivery_interval(block, phase);
         if (told == Told::configured)
             port().tell_delivery_block(
@@ -150,12 +153,10 @@ class AnswerSweep : public BusFixture, public ::testing::WithParamInterface<int>
             const double began = clock_.peek();
             if (stray && (s.late || how == Lateness::always)) {
                 const UnitRegister wire = map_address(mode, s.slot - 1, 0, s.start);
-                for (const double at : stray->at)
-                    port().put_on_line(
-                        stray->bytes.empty()
-                            ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(wire.unit)}
-                            : stray->bytes,
-                        began + at);
+                std::vector<std::uint8_t> bytes = stray->bytes;
+                if (stray->unit_first)
+                    bytes.insert(bytes.begin(), static_cast<std::uint8_t>(wire.unit));
+                for (const double at : stray->at) port().put_on_line(bytes, began + at);
             }
             const TransactionResult r = read_transaction(s.start, s.count);
             const double done = clock_.peek();
@@ -271,14 +272,21 @@ TEST_F(AnswerSweep, CasesBetweenItsSteps) {
 }
 
 // The reads of the second sweep: long answers (125 and 100 words, at 9600 baud 0.29 s)
-// and short ones of the same unit, one block after another.
-std::vector<Step> long_and_short_steps(int mode, bool moving) {
+// and short ones of the same unit, one block after another. `count_is_unit`: the short
+// answers' byte count equals the unit byte (address 4 and 2 words on the direct bus, 1
+// word from unit 2 behind a gateway), so the unit byte and the function before an
+// answer begin a head.
+std::vector<Step> long_and_short_steps(int mode, bool moving, bool count_is_unit) {
     using W = Step::Words;
-    std::vector<Step> s = {{1, 1000, 125, true, W::params}, {1, 1002, 125, false, W::params},
-                           {1, 1100, 2, true, W::params},   {1, 1102, 2, false, W::params}};
+    const int slot = mode == 0 && count_is_unit ? 4 : 1;
+    const int words = mode != 0 && count_is_unit ? 1 : 2;
+    std::vector<Step> s = {{slot, 1000, 125, true, W::params},
+                           {slot, 1002, 125, false, W::params},
+                           {slot, 1100, words, true, W::params},
+                           {slot, 1100 + words, words, false, W::params}};
     if (mode == 0 || moving) {  // result words follow the measured values
-        s.push_back({1, 1010, 100, true, W::params});
-        s.push_back({1, 1020, 100, false, W::params});
+        s.push_back({slot, 1010, 100, true, W::params});
+        s.push_back({slot, 1020, 100, false, W::params});
     } else {
         s.push_back({1, 24000, 100, true, W::results});
         s.push_back({1, 24100, 100, false, W::results});
@@ -287,9 +295,10 @@ std::vector<Step> long_and_short_steps(int mode, bool moving) {
 }
 
 // The grid of the second sweep, one case a number: stray bytes (noise, another unit's
-// frame, the unit byte alone) in a window, a pause or a quiet; answers after the first
-// earlier or later by 2 ms to 0.3 s, or each later than the one before; long and short
-// answers; the block told, configured or not known. The suite runs every 811th case
+// frame, the unit byte alone or with the function) in a window, a pause or a quiet;
+// answers after the first earlier or later by 2 ms to 0.3 s, or each later than the one
+// before; long and short answers, the short ones' byte count the unit byte or not; the
+// block told, configured or not known. The suite runs every 811th case
 // (a prime, so the sample meets every value of every axis); DORVANEX_SWEEP_STRIDE=1 runs
 // all of them, counting the runs with a wrong read rather than stopping at the first
 // (by hand, in the release build: three minutes a bus mode).
@@ -298,8 +307,8 @@ struct Grid {
     static constexpr double spreads[] = {-0.3, -0.1, 0.002, 0.01, 0.05, 0.1, 0.2, 0.3};
     static constexpr int lates = 13;  // 0.9 .. 3.3 s
     static constexpr int spread_kinds = 1 + 2 * std::size(spreads);  // none, same, growing
-    static constexpr int strays = 11;
-    static constexpr int cases = std::size(blocks) * 2 * 3 * lates * spread_kinds * 3 * strays;
+    static constexpr int strays = 13;
+    static constexpr int cases = std::size(blocks) * 2 * 3 * lates * spread_kinds * 3 * strays * 2;
 };
 
 Frame other_units_frame() {
@@ -318,13 +327,15 @@ TEST_P(AnswerSweep, StrayBytesLatenessThatVariesAndLongAnswers) {
         {"noise in the second window", noise, {1.6}},
         {"noise in the quiet before the resend", noise, {1.106}},
         {"noise in every pause", noise, {1.05, 2.18, 3.3}},
-        {"unit byte in the first window", {}, {0.6}},
-        {"unit byte in the first pause", {}, {1.05}},
-        {"unit byte in the quiet before the resend", {}, {1.106}},
+        {"unit byte in the first window", {}, {0.6}, true},
+        {"unit byte in the first pause", {}, {1.05}, true},
+        {"unit byte in the quiet before the resend", {}, {1.106}, true},
         {"another unit's frame in the first pause", other_units_frame(), {1.05}},
         {"another unit's frame in the second window", other_units_frame(), {1.6}},
+        {"unit and function in the first pause", {3}, {1.05}, true},
+        {"unit and function in the quiet before the resend", {3}, {1.106}, true},
     };
-    static_assert(Grid::strays == 11);
+    static_assert(Grid::strays == 13);
     const Lateness hows[] = {Lateness::pair, Lateness::always, Lateness::queued};
     const char* how_names[] = {"pair", "always", "queued"};
     const char* told_names[] = {" told", " configured", " told nothing"};
@@ -357,18 +368,19 @@ TEST_P(AnswerSweep, StrayBytesLatenessThatVariesAndLongAnswers) {
         const int spread = next(Grid::spread_kinds);
         const int h = next(3);
         const Stray& stray = strays[static_cast<std::size_t>(next(Grid::strays))];
+        const bool count_is_unit = next(2) == 1;
         if (block == 0 && half > 0) continue;
         const Late late{first, spread == 0 ? 0 : Grid::spreads[(spread - 1) / 2],
                         spread > 0 && spread % 2 == 0};
         const bool moving = n % 2 == 1;
         SCOPED_TRACE("case " + std::to_string(n) + ": block " + std::to_string(block) + " at " +
-                     std::to_string(half) + told_names[told] + ", late " +
-                     std::to_string(first) + (late.growing ? " growing by " : " then ") +
-                     std::to_string(late.spread) + " " + how_names[h] + ", " + stray.name +
-                     (moving ? ", moving" : ", held"));
+                     std::to_string(half) + told_names[told] + ", late " + std::to_string(first) +
+                     (late.growing ? " growing by " : " then ") + std::to_string(late.spread) +
+                     " " + how_names[h] + ", " + stray.name + (moving ? ", moving" : ", held") +
+                     (count_is_unit ? ", the short answers' count the unit" : ""));
         const int before = parts();
         run(mode, block, half * block, late, hows[h], moving, static_cast<Told>(told),
-            long_and_short_steps(mode, moving), stray.at.empty() ? nullptr : &stray);
+            long_and_short_steps(mode, moving, count_is_unit), stray.at.empty() ? nullptr : &stray);
         ++runs;
         if (parts() != before) ++wrong;
         if (HasFatalFailure() && !wide) return;

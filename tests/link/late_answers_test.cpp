@@ -226,6 +226,26 @@ TEST_F(LateAnswers, AnotherUnitsBytesAreNotTheAnswerOwed) {
     }
 }
 
+// Another master's read request to the same unit during a write (8 bytes with a correct
+// CRC, as long as the write's answer) is taken as an answer with a foreign function code,
+// and the write is sent again at once. It is no answer of the device: the device's
+// answer to the first send, 0.5 s late, comes in the second window, and the one to the
+// resend is still owed; taken for the next write's, that write would say done while the
+// device is silent.
+TEST_F(LateAnswers, AnotherMastersRequestDuringAWriteIsNoAnswer) {
+    attach(sim::Plant::preset(0));
+    port().set_delivery_interval(0.016);
+    plant().fault(Fault::delayed(0.5).next(2));
+    plant().fault(Fault::silent().after(2));
+    port().put_on_line(build_read_request(1, 50, 2), clock_.peek() + 0.1);
+    const TransactionResult first = write_transaction(50, 2);
+    EXPECT_EQ(first.status, link_status::done);
+    EXPECT_EQ(first.sends, 2);
+    const TransactionResult next = write_transaction(50, 2);
+    EXPECT_EQ(next.status, link_status::time_out);
+    EXPECT_EQ(next.sends, max_sends);
+}
+
 // A device late beyond the time-out that answers one request after the other: the first
 // answer comes in the second window and is taken, the second one is still owed. Bytes
 // that are no answer, in the first window or the pause after it, must not count as the
@@ -322,8 +342,11 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         // Put on the line `stray_at` after the first read begins.
         std::vector<std::uint8_t> stray = {};
         double stray_at = 0;
+        int address = 1;
+        bool told = true;  // the port tells its block
     };
     const auto late = [](double s, int after) { return Fault::delayed(s).after(after).next(1); };
+    // clang-format off
     const Case cases[] = {
         // The first answer comes in the pause after its window, the next two sends are
         // lost, the fourth answered 0.2 s later than the first: its wait comes after two
@@ -351,14 +374,39 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         {"a failed exchange's late answers",
          {Fault::bad_crc().next(3), Fault::delayed(1.3).next(3), late(0.95, 3)}, false, 16,
          0.016},
+        // Unit 4 is also a 2-word answer's byte count: 04 03 in the pause and the first
+        // answer's 04 03 04, 1.3 s late in the second window, begin a head that fails its
+        // CRC; the answer's own head inside it must not make a second one. The second
+        // answer, 1.0 s late, is owed.
+        {"a stray unit and function before a late answer, the unit a byte count",
+         {late(1.3, 0), late(1.0, 1)}, false, 2, 0.016, {4, 3}, 1.05, 4},
+        // The first request lost, every answer after it three time-outs late and up to
+        // 0.3 s more, handed on up to a block later by a port that tells none: the
+        // resend's comes after the fourth window and its pause, so the failed read has
+        // seen nothing.
+        {"the first request lost, then 3.3 s late, 255 ms blocks told by nothing",
+         {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.255, {}, 0, 1,
+         false},
+        {"the first request lost, then 3.3 s late, 64 ms blocks told by nothing",
+         {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.064, {}, 0, 1,
+         false},
+        {"the first request lost, then 3.3 s and 3.0 s late, 255 ms blocks told by nothing",
+         {Fault::silent().next(1), late(3.3, 1), Fault::delayed(3.0).after(2)}, false, 2, 0.255,
+         {}, 0, 1, false},
+        {"the first request lost, then 3.3 s late, 64 ms blocks told",
+         {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.064},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_link_state();
-        attach(sim::Plant::preset(0));
+        sim::Plant bus = sim::Plant::preset(0);
+        if (!bus.has(c.address)) bus.add(c.address, sim::Transmitter());
+        attach(std::move(bus), c.address);
         port().set_delivery_interval(c.block);
+        if (!c.told) port().tell_delivery_block(std::nullopt);
         port().set_answers_queued(c.queued);
-        sim::Transmitter& device = plant().device(1);
+        sim::Transmitter& device = plant().device(c.address);
         for (int i = 0; i < model::param_count; ++i) device.set_param(i, 100 + 3 * i);
         for (const Fault& f : c.faults) plant().fault(f.registers(1000, 1000));
         // The next read's own answer comes late too (within its window): an answer still
@@ -370,6 +418,38 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
         EXPECT_EQ(read_transaction(1000 + c.count, c.count).status, link_status::done);
         for (int i = c.count; i < 2 * c.count && i < model::param_count; ++i)
             EXPECT_EQ(model::param_image[static_cast<std::size_t>(i)], 100 + 3 * i) << "word " << i;
+    }
+}
+
+// An owed answer waited out that closes no frame (bytes behind it, a bad CRC, cut short):
+// what it began may still be held by a port that tells no block, so the next request
+// waits the owed-answer block of quiet after it, 255 ms, not the common 16 ms (or the
+// 64 ms the port has shown).
+TEST_F(LateAnswers, AnOwedAnswerThatClosesNoFrameKeepsTheNextRequestBackForTheOwedBlock) {
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"a byte behind it", Fault::extra_bytes({0xA5})},
+        {"a bad CRC", Fault::bad_crc()},
+        {"cut short", Fault::truncated()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_link_state();
+        attach(sim::Plant::preset(0));
+        port().set_delivery_interval(0.064);  // the byte behind comes in the same block
+        port().tell_delivery_block(std::nullopt);
+        // The first answer, 1.2 s late, is taken in the second window; the second one,
+        // as late, is owed and comes with the fault.
+        plant().fault(Fault::delayed(1.2).next(2));
+        plant().fault(c.fault.after(1).next(1));
+        ASSERT_EQ(read_transaction(0, 5).sends, 2);
+        ASSERT_EQ(plant().log().size(), 2u);
+        port().reset_shortest_silence();
+        EXPECT_EQ(read_transaction(0, 5).sends, 1);
+        EXPECT_GE(port().shortest_silence(), max_delivery_block_seconds);
     }
 }
 
@@ -411,7 +491,9 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
         bool told = true;  // the port tells its block
         double talker_at = 0;  // another talker's bytes from then on, back to back
         int talker_bytes = 0;
+        bool write = false;  // status words 50 and 51 written instead
     };
+    // clang-format off
     const Case cases[] = {
         {"request lost once, 2 words", {Fault::silent().next(1)}, 0.016, 2, link_status::done},
         {"request lost once, 60 words", {Fault::silent().next(1)}, 0.016, 60, link_status::done},
@@ -432,7 +514,13 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
          {Fault::silent().next(1)}, 0.016, 2, -1, true, -0.05, 600},
         {"request lost once, another talker as its answer is waited out",
          {Fault::silent().next(1)}, 0.016, 2, link_status::done, true, 1.15, 1400},
+        // Each answered with a foreign code at the end of its window, and sent again at
+        // once.
+        {"a write answered with a foreign code 0.95 s late, four times",
+         {Fault::foreign_function(4), Fault::delayed(0.95)}, 0.016, 2, link_status::time_out,
+         true, 0, 0, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         attach(sim::Plant::demo(0));
@@ -449,7 +537,8 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
                 pumps.push_back(clock_.peek());
                 if (read_transaction(0, 5).end == TransactionEnd::nested) ++nested;
             });
-        const TransactionResult r = read_transaction(5, c.count);
+        const TransactionResult r =
+            c.write ? write_transaction(50, c.count) : read_transaction(5, c.count);
         const double took = clock_.peek() - t0;
         if (c.status >= 0) {
             EXPECT_EQ(r.status, c.status);

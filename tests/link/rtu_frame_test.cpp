@@ -246,7 +246,8 @@ TEST(AnswerSearch, TellsWhenTheFrameBeganAndItsLongestGap) {
 // a byte count (read) or an echo (write) that fit; never noise, another unit's frame, an
 // answer of another count, an exception, a byte equal to the unit alone, or the request's
 // own echo behind an echoing adapter. Each head is numbered by its first byte; its body
-// (as long as the head tells) is no place for another head, unless its CRC fails.
+// (as long as the head tells) is no place for another head, unless its CRC fails: then a
+// head begun inside it is the one that counts, never both.
 TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
     const auto framed = [](Frame f) {
         append_crc(f);
@@ -263,6 +264,8 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
     const Frame write = build_write_request(1, 1000, words);
     const Frame write_answer = framed({1, 16, 0x03, 0xE8, 0, 2});
     const Frame own_register_answer = framed({1, 16, 0x00, 0x0A, 0, 2});  // echoes register 10
+    const Frame one_word = build_read_request(2, 1000, 1);
+    const Frame one_word_answer = framed({2, 3, 2, 0x00, 0x2A});
     struct Case {
         const char* name;
         const Frame& request;
@@ -271,6 +274,7 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
         std::vector<std::uint64_t> heads;  // where each begins
         std::size_t under_way;             // bytes still deciding the last run, 0 none
     };
+    // clang-format off
     const Case cases[] = {
         {"the answer alone", read, false, answer, {0}, 0},
         {"line noise", read, false, {0xFF, 0x00, 0x11}, {}, 0},
@@ -284,15 +288,26 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
         {"an answer cut short", read, false, Frame(answer.begin(), answer.begin() + 5), {0}, 4},
         {"two answers back to back", read, false, cat({answer, answer}), {0, 9}, 0},
         {"begun in the last byte of a body that fails", read, false,
-         cat({{1, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, answer}), {0, 8}, 0},
+         cat({{1, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}, answer}), {8}, 0},
         {"begun in the last two bytes of a body that fails", read, false,
-         cat({{1, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE}, answer}), {0, 7}, 0},
+         cat({{1, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE}, answer}), {7}, 0},
+        // Unit 2 is also a 1-word answer's byte count: a stray 02 03 and the answer's
+        // 02 03 02 begin a head; the answer is the one head.
+        {"a stray unit and function before the answer, the unit a byte count", one_word, false,
+         cat({{2, 3}, one_word_answer}), {2}, 0},
+        {"a body that fails with the unit byte in it, but no head", read, false,
+         cat({{1, 3, 4, 0xEE, 1, 0xEE, 0xEE, 0xEE, 0xEE}, {0x55, 0x55}}), {0}, 0},
+        {"a body that fails in the unit byte, nothing after it yet", read, false,
+         {1, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 1}, {}, 2},
+        {"a body that fails in the unit byte, no head after it", read, false,
+         {1, 3, 4, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 1, 0x55}, {0}, 0},
         {"a write's answer", write, false, write_answer, {0}, 0},
         {"the transmitter's own register echoed", write, false, own_register_answer, {0}, 0},
         {"a write's echo, the adapter echoing, then its answer", write, true,
          cat({write, write_answer}), {13}, 0},
         {"a write's echo where no adapter echoes", write, false, write, {0}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnswerHeads heads(c.request, std::uint16_t{10}, c.echoed);
@@ -300,6 +315,7 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
             heads.push(c.bytes[i], 0.001 * static_cast<double>(i));
         std::vector<std::uint64_t> at;
         for (const auto& h : heads.heads()) {
+            if (h.dropped || h.pending) continue;
             at.push_back(h.at);
             EXPECT_DOUBLE_EQ(h.first, 0.001 * static_cast<double>(h.at));
         }

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/link/bus_fixture.h"
@@ -318,6 +320,61 @@ TEST_F(SerialLine, AQuietThatThrewBytesAwayLastsTheOwedAnswerBlock) {
             EXPECT_LE(sent - thrown, silent + c.block + 1e-4);
             EXPECT_GE(sent - thrown, c.block - 1e-9);
         }
+}
+
+// A port whose input fills while the link reads it, as a real port's does between two
+// calls: the bytes `more` are waiting once the first read returns.
+class FillingPort final : public platform::SerialPort {
+  public:
+    FillingPort(sim::SimPort& port, std::vector<std::uint8_t> more)
+        : port_(port), more_(std::move(more)) {}
+    void set_port_number(int number) override { port_.set_port_number(number); }
+    int port_number() const override { return port_.port_number(); }
+    void set_settings(const std::string& text) override { port_.set_settings(text); }
+    std::string settings() const override { return port_.settings(); }
+    void open() override { port_.open(); }
+    void close() override { port_.close(); }
+    bool is_open() const override { return port_.is_open(); }
+    int in_count() override { return port_.in_count(); }
+    int out_count() override { return port_.out_count(); }
+    void discard_input() override { port_.discard_input(); }
+    void discard_output() override { port_.discard_output(); }
+    std::vector<std::uint8_t> read(int max_bytes) override {
+        std::vector<std::uint8_t> got = port_.read(max_bytes);
+        if (!more_.empty()) {
+            // Arrived back to back, the last one just now.
+            port_.put_on_line(
+                more_, ui::clock().now() - static_cast<double>(more_.size()) * port_.byte_time());
+            more_.clear();
+        }
+        return got;
+    }
+    void write(std::span<const std::uint8_t> bytes) override { port_.write(bytes); }
+    void wait_input(double seconds) override { port_.wait_input(seconds); }
+
+  private:
+    sim::SimPort& port_;
+    std::vector<std::uint8_t> more_;
+};
+
+// Emptying the port's input reads every byte, also those that come in meanwhile: each
+// goes to the answers watched, so an answer among them counts as one.
+TEST_F(SerialLine, EmptyingTheInputReadsWhatComesInMeanwhile) {
+    attach(sim::Plant::preset(0));
+    Frame answer{1, 3, 4, 0, 7, 0, 8};
+    append_crc(answer);
+    FillingPort filling(port(), Frame(answer.begin() + 4, answer.end()));
+    ui::services().port = &filling;
+    port().put_on_line(Frame(answer.begin(), answer.begin() + 4), clock_.peek() - 0.01);
+    AnswerHeads heads(build_read_request(1, 1000, 2), std::nullopt, false);
+    watch_answers(&heads);
+    discard_rx();
+    watch_answers(nullptr);
+    ui::services().port = &port();
+    EXPECT_EQ(heads.pushed(), answer.size());
+    EXPECT_EQ(heads.heads().size(), 1u);
+    EXPECT_TRUE(!heads.heads().empty() && heads.heads()[0].good);
+    EXPECT_EQ(port().in_count(), 0);
 }
 
 // The delivery block the link waits with: the system's where the port tells it, else the
