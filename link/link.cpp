@@ -13,6 +13,7 @@ void reset_link_state() {
     line_threw_bytes = false;
     rx_block_at = 0;
     watch_answers(nullptr);
+    forget_owed_answers();
     status_regs.fill(0);
     comment_regs.fill(0);
     bnr_regs.fill(0);

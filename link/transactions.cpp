@@ -280,6 +280,31 @@ double silent_seconds() {
     return timing ? timing->silent_seconds : 0.0;
 }
 
+// Per unit, until when an answer to a failed exchange that saw none may still come.
+std::array<double, 256> owed_until = [] {
+    std::array<double, 256> a{};
+    a.fill(-std::numeric_limits<double>::infinity());
+    return a;
+}();
+
+void owe_unit(std::uint8_t unit, double until) {
+    owed_until[unit] = std::max(owed_until[unit], until);
+}
+
+// Before a request to `unit`: keeps the line, events running, until no answer its failed
+// exchange may still owe can come; what comes meanwhile is thrown away, so the quiet
+// before the send lasts the owed-answer block.
+void wait_owed_by_unit(std::uint8_t unit) {
+    double& until = owed_until[unit];
+    platform::Clock& clock = ui::clock();
+    for (;;) {
+        while (get_rx_byte() >= 0) line_threw_bytes = true;
+        if (clock.now() >= until) break;
+        wait_rx_until(until, true);
+    }
+    until = -std::numeric_limits<double>::infinity();
+}
+
 // Answers still on their way after an exchange that needed more than one send, or
 // failed. A device answers its requests in order, one each, as late as it may be; so an
 // answer taken for the last send may be the late one of an earlier send, and those of
@@ -291,7 +316,7 @@ double silent_seconds() {
 class LateAnswers {
   public:
     LateAnswers(const Frame& request, std::optional<std::uint16_t> own_start)
-        : heads_(request, own_start, echo_on == 1) {
+        : heads_(request, own_start, echo_on == 1), unit_(request[0]) {
         watch_answers(&heads_);
     }
     ~LateAnswers() { watch_answers(nullptr); }
@@ -316,16 +341,17 @@ class LateAnswers {
         if (count_ == 0) return;
         if (count_ == 1 && taken) return;  // answered at its first send: nothing owed
         // Nothing that is or may become an answer in four windows (stray bytes are no
-        // answer): the device is silent, or lost the first request and answers the second
-        // up to three time-outs and the spread late, handed on a block later. Its answer
-        // to the first would have come by now. 1.13 + 3.3 + 0.255 s is 4.69 s where
-        // nothing tells the block, 0.23 s after the fourth window; with a block told the
-        // fourth window ends later than that.
+        // answer): the device is silent, or lost its first requests and answers a later
+        // one up to three time-outs and the spread late, handed on a block later (the
+        // fourth send's answer 3.3 + 0.255 s after it, 2.5 s after this exchange ends
+        // where nothing tells the block). Such an answer can be taken only by a request to
+        // the same unit: the next one waits for that time to pass (wait_owed_by_unit);
+        // another unit's requests need not.
         if (!any_seen(answers_seen()) && !heads_.under_way()) {
-            const double second_sent = windows_[std::min<std::size_t>(1, count_ - 1)].sent;
-            if (!begins_by(second_sent + longest_lateness_seconds + lateness_spread_seconds +
-                           owed_answer_block() + silent_seconds()))
-                return;
+            owe_unit(unit_, windows_[count_ - 1].sent + longest_lateness_seconds +
+                                lateness_spread_seconds + owed_answer_block() +
+                                silent_seconds());
+            return;
         }
         // The rest of what the last window brought may still be held by the port.
         wait_line_quiet(true, owed_answer_block());
@@ -389,23 +415,6 @@ class LateAnswers {
         return std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.has_value(); });
     }
 
-    // Waits, events running, until bytes come that are or may become an answer, or the
-    // clock reaches `deadline`: true when they came. Other bytes are thrown away.
-    bool begins_by(double deadline) {
-        platform::Clock& clock = ui::clock();
-        bool waited = false;
-        for (;;) {
-            while (get_rx_byte() >= 0) line_threw_bytes = true;
-            if (any_seen(answers_seen()) || heads_.under_way()) return true;
-            if (clock.now() >= deadline) {
-                if (waited) run_events();  // the next receive runs none
-                return false;
-            }
-            wait_rx_until(deadline, true);
-            waited = true;
-        }
-    }
-
     // Waits, events running, for one answer that may begin up to `due` (the port's
     // delivery block and a silent interval more) and throws it away: whole, or cut
     // short where the line falls quiet. When it came, if at all.
@@ -451,6 +460,7 @@ class LateAnswers {
     }
 
     AnswerHeads heads_;
+    std::uint8_t unit_;
     std::array<Window, max_sends> windows_{};
     WindowsSeen taken_{};  // the answers the receive took, by window
     std::size_t count_ = 0;
@@ -468,6 +478,7 @@ class LateAnswers {
 TransactionEnd exchange(const Frame& request, int unit, int expected, std::uint8_t function,
                         Frame& answer, int& sends,
                         std::optional<std::uint16_t> own_start = std::nullopt) {
+    wait_owed_by_unit(request[0]);
     LateAnswers late(request, own_start);
     const auto length = static_cast<std::size_t>(expected) + 2;
     const auto end = [&](TransactionEnd e) {
@@ -582,6 +593,10 @@ TransactionResult write_transaction(int start, int count) {
 
 bool transaction_underway() {
     return in_transaction;
+}
+
+void forget_owed_answers() {
+    owed_until.fill(-std::numeric_limits<double>::infinity());
 }
 
 std::int16_t read_regs(int start, int count) {

@@ -62,6 +62,8 @@ TransactionResult write_transaction(int start, int count);
 // True while a transaction runs (its pauses let events run); another one started
 // then is turned away with 2 and no traffic.
 bool transaction_underway();
+// Forgets the answers failed exchanges may still owe (tests: a new start on a new clock).
+void forget_owed_answers();
 
 // link_status: 0 done, 2 failed. The link shows no message.
 std::int16_t read_regs(int start, int count);

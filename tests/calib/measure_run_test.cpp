@@ -290,6 +290,9 @@ class UnrestoredInputs : public MeasureRunEnds {
   protected:
     std::int16_t run_refused_and_cancelled(std::int16_t mode) {
         plant_->clear_faults();
+        // A run before may have ended on refused writes, which owe answers the device's
+        // next request waits for; the faults below are timed from the run's start.
+        loop_.run_for(4.0);
         clear_records();
         std::int32_t on_wire = 1099;  // behind a gateway: in the slot's window
         link::map_reg_address(on_wire);

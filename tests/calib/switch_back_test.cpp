@@ -165,6 +165,9 @@ class UnfinishedSwitchBack : public CalibFixture {
         plant_->clear_faults();
         click(calib::krv4_cal1_inst->B_Zurueck);
         ASSERT_TRUE(main().visible());
+        // The run's last exchange saw no answer: the device's next request would wait
+        // for what it may still owe. The technician reads the message meanwhile.
+        loop_.run_for(4.0);
         clear_records();
     }
     // The leave writes: the own type, the strobe, flag 59 cleared.

@@ -33,13 +33,12 @@ struct FaultRow {
 // foreign read answer a 1.0 s pause. The simulated port tells no delivery block, so an
 // exchange that failed with bytes on the line, or needed a resend, keeps it for the
 // longest block any adapter may hold them (0.255 s) as well. A failed exchange that saw
-// no answer keeps the line until an answer to its second send, three time-outs and 0.3 s
-// late and handed on such a block later, could have begun (its first send may have been
-// lost): 0.23 s after the fourth window, or 3.5 s after a first send at once.
+// no answer ends at once: the answers it may still owe are waited for by the next
+// request to the same unit (LateAnswers.AFailedExchangeThatSawNoneHoldsItsUnitsNextRequest).
 // clang-format off
 const FaultRow rows[] = {
     {"clean", {}, false, Op::read, 0, 1, 0, 0.0, 0.1},
-    {"silent", {Fault::silent()}, false, Op::read, 2, 4, 4, 4.65, 4.75},
+    {"silent", {Fault::silent()}, false, Op::read, 2, 4, 4, 4.4, 4.5},
     // An unanswered send may still be answered late: after the answer to the resend the
     // link keeps the line for as long as that answer could come (the resend's answer
     // came 1.1 s after the send before it, and the next may be 0.3 s later still), so a
@@ -48,8 +47,8 @@ const FaultRow rows[] = {
     // The fourth send's answer may be the first send's, 3.4 s late: the sends after it
     // are given as long (and the device's queue behind it) before the line is free.
     {"silent_three_times", {Fault::silent().next(3)}, false, Op::read, 0, 4, 3, 7.2, 7.3},
-    {"silent_four_times", {Fault::silent().next(4)}, false, Op::read, 2, 4, 4, 4.65, 4.75},
-    {"silent_write", {Fault::silent()}, false, Op::write, 2, 4, 4, 4.65, 4.75},
+    {"silent_four_times", {Fault::silent().next(4)}, false, Op::read, 2, 4, 4, 4.4, 4.5},
+    {"silent_write", {Fault::silent()}, false, Op::write, 2, 4, 4, 4.4, 4.5},
     // The late first answer comes after the resend's and is waited out.
     {"late_answer_once", {Fault::delayed(1.2).next(1)}, false, Op::read, 0, 2, 1, 1.2, 1.25},
     // Every answer 1.2 s late: the first one arrives during the second exchange, which
@@ -65,7 +64,7 @@ const FaultRow rows[] = {
     {"extra_bytes", {Fault::extra_bytes({0xA5, 0x01})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
     // Another unit's frames and exceptions are no answer that could be taken: the failed
     // exchange owes nothing.
-    {"wrong_unit", {Fault::wrong_unit()}, false, Op::read, 2, 4, 4, 4.65, 4.75},
+    {"wrong_unit", {Fault::wrong_unit()}, false, Op::read, 2, 4, 4, 4.4, 4.5},
     {"noise_before", {Fault::noise_before({0xFF, 0x00})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
     // A byte equal to the unit before the answer starts a frame that fails its CRC; the
     // answer's head further on is found in the same window.
@@ -80,31 +79,31 @@ const FaultRow rows[] = {
         {Fault::noise_before({1, 3, 10, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
                               0xEE})},
         false, Op::read, 0, 1, 0, 0.0, 0.1},
-    {"exception", {Fault::exception(2)}, false, Op::read, 2, 4, 4, 4.65, 4.75},
+    {"exception", {Fault::exception(2)}, false, Op::read, 2, 4, 4, 4.4, 4.5},
     {"exception_write", {Fault::exception(3)}, false, Op::write, 2, 4, 4, 4.6, 4.75},
     // A frame with another function code is no answer (it may be another master's
     // request): the answer taken at the third send may be the first send's, so two are
     // owed, each given its lateness and 0.3 s; the writes' quick windows see none.
     {"foreign_twice", {Fault::foreign_function(4).next(2)}, false, Op::read, 0, 3, 0, 4.65, 4.8},
-    {"foreign_always", {Fault::foreign_function(4)}, false, Op::read, 2, 4, 0, 4.55, 4.65},
+    {"foreign_always", {Fault::foreign_function(4)}, false, Op::read, 2, 4, 0, 4.1, 4.2},
     {"foreign_twice_write", {Fault::foreign_function(4).next(2)}, false, Op::write, 0, 3, 0, 0.7, 0.8},
-    {"foreign_always_write", {Fault::foreign_function(4)}, false, Op::write, 2, 4, 0, 3.55, 3.65},
+    {"foreign_always_write", {Fault::foreign_function(4)}, false, Op::write, 2, 4, 0, 0.1, 0.2},
     // Answers whose CRC holds but whose byte count or echo does not fit the request
     // fail as a bad CRC does, and count as no answer either.
-    {"wrong_byte_count", {Fault::wrong_byte_count()}, false, Op::read, 2, 4, 4, 3.65, 3.75},
-    {"byte_count_too_small", {Fault::wrong_byte_count(-2)}, false, Op::read, 2, 4, 4, 3.65, 3.75},
+    {"wrong_byte_count", {Fault::wrong_byte_count()}, false, Op::read, 2, 4, 4, 0.55, 0.65},
+    {"byte_count_too_small", {Fault::wrong_byte_count(-2)}, false, Op::read, 2, 4, 4, 0.55, 0.65},
     {"short_answer_padded_with_zeros", {Fault::register_count(-1), Fault::extra_bytes({0, 0})},
-        false, Op::read, 2, 4, 4, 3.65, 3.75},
+        false, Op::read, 2, 4, 4, 0.55, 0.65},
     {"short_answer_padded_once", {Fault::register_count(-1).next(1), Fault::extra_bytes({0, 0}).next(1)},
         false, Op::read, 0, 2, 1, 0.85, 0.95},
     // The rest of each answer comes in the pause: the port may hold more of it, so each
     // resend waits for the longest block of quiet.
-    {"long_answer", {Fault::register_count(1)}, false, Op::read, 2, 4, 4, 3.9, 4.0},
-    {"wrong_echo_of_write", {Fault::wrong_echo()}, false, Op::write, 2, 4, 4, 3.65, 3.75},
-    {"echoed_start_too_high", {Fault::wrong_echo(1, 0)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
-    {"echoed_start_too_low", {Fault::wrong_echo(-1, 0)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
-    {"echoed_count_too_high", {Fault::wrong_echo(0, 1)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
-    {"echoed_count_too_low", {Fault::wrong_echo(0, -1)}, false, Op::write, 2, 4, 4, 3.65, 3.75},
+    {"long_answer", {Fault::register_count(1)}, false, Op::read, 2, 4, 4, 1.25, 1.35},
+    {"wrong_echo_of_write", {Fault::wrong_echo()}, false, Op::write, 2, 4, 4, 0.55, 0.65},
+    {"echoed_start_too_high", {Fault::wrong_echo(1, 0)}, false, Op::write, 2, 4, 4, 0.55, 0.65},
+    {"echoed_start_too_low", {Fault::wrong_echo(-1, 0)}, false, Op::write, 2, 4, 4, 0.55, 0.65},
+    {"echoed_count_too_high", {Fault::wrong_echo(0, 1)}, false, Op::write, 2, 4, 4, 0.55, 0.65},
+    {"echoed_count_too_low", {Fault::wrong_echo(0, -1)}, false, Op::write, 2, 4, 4, 0.55, 0.65},
     {"wrong_echo_once", {Fault::wrong_echo().next(1)}, false, Op::write, 0, 2, 1, 0.85, 0.95},
     {"echo_adapter", {}, true, Op::read, 0, 1, 0, 0.0, 0.1},
     {"echo_adapter_write", {}, true, Op::write, 0, 1, 0, 0.0, 0.1},
@@ -120,7 +119,7 @@ const FaultRow rows[] = {
     // The echo taken for the start of the answer fails its CRC; the answer behind it is
     // found by its head.
     {"echo_while_echo_off", {Fault::unexpected_echo()}, false, Op::read, 0, 1, 0, 0.0, 0.1},
-    {"collision", {Fault::collision()}, false, Op::read, 2, 4, 4, 3.65, 3.75},
+    {"collision", {Fault::collision()}, false, Op::read, 2, 4, 4, 0.55, 0.65},
 };
 // clang-format on
 

@@ -332,6 +332,37 @@ TEST_F(LateAnswers, AnAnswerBegunByItsDueTimeIsWaitedFor) {
 // the read after it asks the same unit for as many words of another block, answered
 // 0.9 s late (so what the first read still owes comes before it), and must hold its own
 // words, never the first read's.
+// A failed exchange that saw no answer ends at once. What it may still owe can be taken
+// only by a request to the same unit: that one waits until an answer to the fourth send,
+// three time-outs and 0.3 s late and a delivery block later, could have begun; another
+// unit's request goes at once.
+TEST_F(LateAnswers, AFailedExchangeThatSawNoneHoldsItsUnitsNextRequest) {
+    attach(sim::Plant::preset(0), 1);
+    port().set_delivery_interval(0.064);
+    plant().fault(Fault::silent().unit(1).next(4));
+    EXPECT_NE(read_transaction(1000, 2).status, link_status::done);
+    ASSERT_EQ(requests(), 4u);
+    const double fourth_sent = plant().log().back().time;
+
+    detached_controls().adr_select = 2;  // address 3
+    const double failed_at = clock_.peek();
+    EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
+    ASSERT_EQ(requests(), 5u);
+    EXPECT_LT(plant().log()[4].time - failed_at, 0.1) << "another unit's request at once";
+
+    detached_controls().adr_select = 0;
+    EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
+    ASSERT_EQ(requests(), 6u);
+    const double could_begin = fourth_sent + 3.0 + 0.3 + 0.064;
+    EXPECT_GE(plant().log()[5].time, could_begin) << "the unit's next request waited";
+    EXPECT_LT(plant().log()[5].time, could_begin + 0.1);
+
+    // Once waited for, the unit owes nothing more.
+    const double again = clock_.peek();
+    EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
+    EXPECT_LT(plant().log()[6].time - again, 0.1);
+}
+
 TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
     struct Case {
         const char* name;
@@ -395,6 +426,19 @@ TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
          {}, 0, 1, false},
         {"the first request lost, then 3.3 s late, 64 ms blocks told",
          {Fault::silent().next(1), Fault::delayed(3.3).after(1)}, false, 2, 0.064},
+        // Two or three requests lost, then answers late enough to come after the fourth
+        // window: the failed read has seen nothing, and the next request to the unit
+        // waits until the fourth send's answer could have begun.
+        {"the first two requests lost, then 2.5 s late, 64 ms blocks told",
+         {Fault::silent().next(2), Fault::delayed(2.5).after(2)}, false, 2, 0.064},
+        {"the first two requests lost, then 3.3 s late, 255 ms blocks told by nothing",
+         {Fault::silent().next(2), Fault::delayed(3.3).after(2)}, false, 2, 0.255, {}, 0, 1,
+         false},
+        {"the first three requests lost, then 1.5 s late, 16 ms blocks told",
+         {Fault::silent().next(3), Fault::delayed(1.5).after(3)}, false, 2, 0.016},
+        {"the first three requests lost, then 3.3 s late, 64 ms blocks told by nothing",
+         {Fault::silent().next(3), Fault::delayed(3.3).after(3)}, false, 2, 0.064, {}, 0, 1,
+         false},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -139,6 +139,8 @@ TEST_F(Diagnosis, ResetOrReadFailureEndsWithTheMessageOnce) {
     };
     for (const Row row : {Row{"reset", true}, Row{"read", false}}) {
         SCOPED_TRACE(row.name);
+        // What the row before left owed is waited for before the fault below is timed.
+        loop_.run_for(4.0);
         ASSERT_TRUE(start());
         select(1);
         device().set_status(6, 0x0041);

@@ -344,6 +344,8 @@ TEST_F(Online, BackEndsPollingAndKeepsThePageLoaded) {
 TEST_F(Online, DeviceThatStopsAnsweringEndsPollingWithTheMessage) {
     for (double when : {0.0, 1.5}) {
         SCOPED_TRACE(when == 0 ? "first cycle" : "later cycle");
+        // What the cycle before left owed is waited for before the fault below is timed.
+        loop_.run_for(4.0);
         ASSERT_TRUE(start());
         select(1);
         clear_records();
