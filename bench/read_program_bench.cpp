@@ -54,25 +54,16 @@ constexpr double gap_seconds = 3.5 * byte_seconds;
 constexpr int address = 17;
 
 // The simulated port with a count of what the master puts on the line and takes off it.
-class CountingPort final : public platform::SerialPort {
+class CountingPort final : public platform::ForwardingPort {
   public:
-    CountingPort(platform::SerialPort& port, platform::Clock& clock) : port_(port), clock_(clock) {}
-    void set_port_number(int n) override { port_.set_port_number(n); }
-    int port_number() const override { return port_.port_number(); }
-    void set_settings(const std::string& t) override { port_.set_settings(t); }
-    std::string settings() const override { return port_.settings(); }
-    void open() override { port_.open(); }
-    void close() override { port_.close(); }
-    bool is_open() const override { return port_.is_open(); }
-    int in_count() override { return port_.in_count(); }
-    int out_count() override { return port_.out_count(); }
+    CountingPort(platform::SerialPort& port, platform::Clock& clock)
+        : ForwardingPort(port), port_(port), clock_(clock) {}
     void discard_input() override {
         const int n = port_.in_count();
         received += n;  // on the line all the same
         if (n > 0) last_byte = std::max(last_byte, clock_.now());
         port_.discard_input();
     }
-    void discard_output() override { port_.discard_output(); }
     std::vector<std::uint8_t> read(int max_bytes) override {
         auto bytes = port_.read(max_bytes);
         received += static_cast<long>(bytes.size());
@@ -87,7 +78,6 @@ class CountingPort final : public platform::SerialPort {
         port_.write(bytes);
         last_byte = std::max(now, last_byte) + static_cast<double>(bytes.size()) * byte_seconds;
     }
-    void wait_input(double seconds) override { port_.wait_input(seconds); }
 
     long sent = 0, received = 0, frames_sent = 0;
     // The master's view: from the last byte it read (or sent out) to its next block.

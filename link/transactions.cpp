@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -349,8 +349,7 @@ class LateAnswers {
         // another unit's requests need not.
         if (!any_seen(answers_seen()) && !heads_.under_way()) {
             owe_unit(unit_, windows_[count_ - 1].sent + longest_lateness_seconds +
-                                lateness_spread_seconds + owed_answer_block() +
-                                silent_seconds());
+                                lateness_spread_seconds + owed_answer_block() + silent_seconds());
             return;
         }
         // The rest of what the last window brought may still be held by the port.

@@ -46,4 +46,29 @@ class SerialPort {
     virtual std::optional<DeliveryBlock> delivery_block() const { return std::nullopt; }
 };
 
+// A port that hands every call on to another one: the base of a port that watches or
+// changes a few of them (a count of the bytes on the line, input that fills meanwhile).
+class ForwardingPort : public SerialPort {
+  public:
+    explicit ForwardingPort(SerialPort& inner) : inner_(inner) {}
+    void set_port_number(int number) override { inner_.set_port_number(number); }
+    int port_number() const override { return inner_.port_number(); }
+    void set_settings(const std::string& text) override { inner_.set_settings(text); }
+    std::string settings() const override { return inner_.settings(); }
+    void open() override { inner_.open(); }
+    void close() override { inner_.close(); }
+    bool is_open() const override { return inner_.is_open(); }
+    int in_count() override { return inner_.in_count(); }
+    int out_count() override { return inner_.out_count(); }
+    void discard_input() override { inner_.discard_input(); }
+    void discard_output() override { inner_.discard_output(); }
+    std::vector<std::uint8_t> read(int max_bytes) override { return inner_.read(max_bytes); }
+    void write(std::span<const std::uint8_t> bytes) override { inner_.write(bytes); }
+    void wait_input(double seconds) override { inner_.wait_input(seconds); }
+    std::optional<DeliveryBlock> delivery_block() const override { return inner_.delivery_block(); }
+
+  private:
+    SerialPort& inner_;
+};
+
 }  // namespace dvx::platform

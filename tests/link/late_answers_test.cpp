@@ -204,7 +204,8 @@ TEST_F(LateAnswers, TheTailOfADiscardedAnswerCostsAtMostOneResend) {
 // answer, coming later, would be the next request's (whose first send is lost) with the
 // words of another block.
 TEST_F(LateAnswers, AnotherUnitsBytesAreNotTheAnswerOwed) {
-    const std::vector<std::uint8_t> talkers[] = {{7, 3, 2, 0, 0, 7, 7, 7}, {7, 3, 2, 0, 1, 7, 7, 7}};
+    const std::vector<std::uint8_t> talkers[] = {{7, 3, 2, 0, 0, 7, 7, 7},
+                                                 {7, 3, 2, 0, 1, 7, 7, 7}};
     for (const auto& talker : talkers) {
         SCOPED_TRACE("talker byte 4: " + std::to_string(talker[4]));
         attach(sim::Plant::preset(0));
@@ -530,9 +531,9 @@ TEST_F(LateAnswers, LetTheWindowTakeEventsWhileTheyAreWaitedOut) {
         const char* name;
         std::vector<Fault> faults;
         double block;
-        int count;  // status words read from 5 on
-        int status;  // -1: whatever it comes to
-        bool told = true;  // the port tells its block
+        int count;             // status words read from 5 on
+        int status;            // -1: whatever it comes to
+        bool told = true;      // the port tells its block
         double talker_at = 0;  // another talker's bytes from then on, back to back
         int talker_bytes = 0;
         bool write = false;  // status words 50 and 51 written instead

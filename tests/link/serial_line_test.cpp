@@ -324,21 +324,10 @@ TEST_F(SerialLine, AQuietThatThrewBytesAwayLastsTheOwedAnswerBlock) {
 
 // A port whose input fills while the link reads it, as a real port's does between two
 // calls: the bytes `more` are waiting once the first read returns.
-class FillingPort final : public platform::SerialPort {
+class FillingPort final : public platform::ForwardingPort {
   public:
     FillingPort(sim::SimPort& port, std::vector<std::uint8_t> more)
-        : port_(port), more_(std::move(more)) {}
-    void set_port_number(int number) override { port_.set_port_number(number); }
-    int port_number() const override { return port_.port_number(); }
-    void set_settings(const std::string& text) override { port_.set_settings(text); }
-    std::string settings() const override { return port_.settings(); }
-    void open() override { port_.open(); }
-    void close() override { port_.close(); }
-    bool is_open() const override { return port_.is_open(); }
-    int in_count() override { return port_.in_count(); }
-    int out_count() override { return port_.out_count(); }
-    void discard_input() override { port_.discard_input(); }
-    void discard_output() override { port_.discard_output(); }
+        : ForwardingPort(port), port_(port), more_(std::move(more)) {}
     std::vector<std::uint8_t> read(int max_bytes) override {
         std::vector<std::uint8_t> got = port_.read(max_bytes);
         if (!more_.empty()) {
@@ -349,8 +338,6 @@ class FillingPort final : public platform::SerialPort {
         }
         return got;
     }
-    void write(std::span<const std::uint8_t> bytes) override { port_.write(bytes); }
-    void wait_input(double seconds) override { port_.wait_input(seconds); }
 
   private:
     sim::SimPort& port_;

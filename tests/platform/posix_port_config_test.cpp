@@ -102,7 +102,8 @@ TEST(ComDevicePath, LinesThatNameNoPortAreTold) {
     const std::string conf = (dir / "ports.conf").string();
     {
         std::ofstream f(conf);
-        f << "\xEF\xBB\xBF" "COM2=/dev/ttyUSB9\n"  // 1, after a UTF-8 byte-order mark
+        f << "\xEF\xBB\xBF"
+             "COM2=/dev/ttyUSB9\n"            // 1, after a UTF-8 byte-order mark
              "COM3=/dev/ttyUSB0 # adapter\n"  // 2
              "\n"                             // 3
              "/dev/ttyUSB1\n"                 // 4
@@ -119,8 +120,9 @@ TEST(ComDevicePath, LinesThatNameNoPortAreTold) {
         conf + ":6: no port COMn before the \"=\", line not used: COM=/dev/ttyUSB3",
         conf + ":7: no port COMn before the \"=\", line not used: COM0=/dev/ttyUSB4",
         conf + ":8: no device after the \"=\", line not used: COM4=   # nothing left",
-        conf + ":10: COM21 is not in the port list (COM1..COM20), line not used: "
-               "COM21=/dev/ttyUSB5",
+        conf +
+            ":10: COM21 is not in the port list (COM1..COM20), line not used: "
+            "COM21=/dev/ttyUSB5",
     };
     EXPECT_EQ(ports_conf_faults(conf), expected);
     const auto no_env = [](const char*) -> const char* { return nullptr; };
@@ -233,12 +235,12 @@ TEST(DeliveryBlock, TheSystemsLatencyTimerElseTheConfiguredValue) {
     EXPECT_EQ(latency_timer_seconds((dir / "dev/missing").string(), sys), std::nullopt);
 
     const std::string conf = (dir / "ports.conf").string();
-    std::ofstream(conf) << "COM3=/dev/ttyUSB0\n"         // 1
-                           "COM3.block=64\n"             // 2
+    std::ofstream(conf) << "COM3=/dev/ttyUSB0\n"          // 1
+                           "COM3.block=64\n"              // 2
                            "com3.BLOCK = 32  # slower\n"  // 3: the last line wins
-                           "COM4.block=300\n"            // 4
-                           "COM5.block=\n"               // 5
-                           "COM6.block=0\n";             // 6
+                           "COM4.block=300\n"             // 4
+                           "COM5.block=\n"                // 5
+                           "COM6.block=0\n";              // 6
     EXPECT_EQ(configured_block_seconds(3, conf), 0.032);
     EXPECT_EQ(configured_block_seconds(4, conf), std::nullopt);
     EXPECT_EQ(configured_block_seconds(6, conf), 0.0);
@@ -281,8 +283,9 @@ TEST(PortsConf, TakesTheEndsOfItsRanges) {
     EXPECT_EQ(configured_block_seconds(20, conf), 0.255);
     EXPECT_EQ(configured_block_seconds(19, conf), std::nullopt);
     const std::vector<std::string> faults = {
-        conf + ":3: COM21 is not in the port list (COM1..COM20), line not used: "
-               "COM21=/dev/ttyUSB21",
+        conf +
+            ":3: COM21 is not in the port list (COM1..COM20), line not used: "
+            "COM21=/dev/ttyUSB21",
         conf + ":6: the block takes 0..255 ms, line not used: COM19.block=256",
     };
     EXPECT_EQ(ports_conf_faults(conf), faults);
