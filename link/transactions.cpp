@@ -280,10 +280,11 @@ double silent_seconds() {
     return timing ? timing->silent_seconds : 0.0;
 }
 
+constexpr double owes_nothing = -std::numeric_limits<double>::infinity();
 // Per unit, until when an answer to a failed exchange that saw none may still come.
 std::array<double, 256> owed_until = [] {
     std::array<double, 256> a{};
-    a.fill(-std::numeric_limits<double>::infinity());
+    a.fill(owes_nothing);
     return a;
 }();
 
@@ -302,7 +303,7 @@ void wait_owed_by_unit(std::uint8_t unit) {
         if (clock.now() >= until) break;
         wait_rx_until(until, true);
     }
-    until = -std::numeric_limits<double>::infinity();
+    until = owes_nothing;
 }
 
 // Answers still on their way after an exchange that needed more than one send, or
@@ -595,7 +596,7 @@ bool transaction_underway() {
 }
 
 void forget_owed_answers() {
-    owed_until.fill(-std::numeric_limits<double>::infinity());
+    owed_until.fill(owes_nothing);
 }
 
 std::int16_t read_regs(int start, int count) {

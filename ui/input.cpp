@@ -62,15 +62,16 @@ bool usable_now(Control& c) {
 // page's Back, a box's Cancel). The control such a move leaves runs no LostFocus unless it
 // is marked too: that handler may store a field into the image or the settings. As when a
 // window closes over it, an edit stays in the box until the box is left later.
-void leave_unmarked_quietly() {
+void leave_unmarked_quietly(const Control& to) {
     Control* had = st().focus;
-    if (had && had->alive() && detail::refused_while_busy(*had)) detail::drop_focus_of(had->form());
+    if (had && had != &to && had->alive() && detail::refused_while_busy(*had))
+        detail::drop_focus_of(had->form());
 }
 
 // The user moves the focus to `c`: true when it landed there (a LostFocus handler may
 // keep it elsewhere), and then the window counts the move.
 bool move_focus_by_user(Control& c) {
-    if (st().focus != &c) leave_unmarked_quietly();
+    leave_unmarked_quietly(c);
     detail::move_focus(&c);
     if (st().focus != &c) return false;
     c.form().count_user_focus_move();
@@ -309,7 +310,7 @@ bool user_access_key(Control& c) {
     Form& f = c.form();
     if (!f.is_active()) detail::activate(f, false);
     if (!c.alive() || !c.can_focus()) return false;
-    if (st().focus != &c) leave_unmarked_quietly();
+    leave_unmarked_quietly(c);
     if (!detail::give_keys(c)) return false;
     f.count_user_focus_move();
     return true;

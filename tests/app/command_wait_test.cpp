@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "gateway/bnr_blatt.h"
-#include "gateway/hzl3_blatt.h"
 #include "link/transactions.h"
 #include "mainwin/access_level.h"
 #include "mainwin/hauptmenu.h"
@@ -36,14 +34,14 @@ struct Outcome {
 };
 
 // A command: its bus, how its window is opened (a button or menu of the main window)
-// and made ready, and the button that runs it.
+// and made ready, the window and the button that runs it by name.
 struct Command {
     const char* name;
     int bus;
     ui::Control& (*opener)(mainwin::Hauptmenue&);
-    ui::Form& (*window)();
+    const char* window;
     void (*ready)(ui::Form&);
-    ui::Control& (*button)(ui::Form&);
+    const char* button;
     int marked;  // entries marked to run meanwhile (Back, the frame)
 };
 
@@ -70,7 +68,9 @@ class CommandWait : public BusyWorldFixture {
         pump();
         ui::Control& opener = c.opener(main());
         user([&opener] { ui::user_click(opener); });
-        ui::Form& f = c.window();
+        ui::Form* shown = ui::find_form(c.window);
+        EXPECT_NE(shown, nullptr) << c.window << " not opened";
+        ui::Form& f = *shown;
         c.ready(f);
         pump();
         return f;
@@ -102,7 +102,7 @@ class CommandWait : public BusyWorldFixture {
             r.events = log_.all();
         };
         loop_.post(attempt);
-        ui::Control& b = c.button(f);
+        ui::Control& b = *f.control(c.button);
         user([&b, &running] {
             running = true;
             b.on_click();
@@ -177,33 +177,20 @@ class CommandWait : public BusyWorldFixture {
 
 void nothing_to_ready(ui::Form&) {}
 
-const Command hzl3_reset{
-    "HZL3: reset of the error words",
-    2,
+// clang-format off
+const Command hzl3_reset{"HZL3: reset of the error words", 2,
     [](mainwin::Hauptmenue& m) -> ui::Control& { return m.m_ub_hzl; },
-    []() -> ui::Form& { return *gateway::hzl3_blatt_inst; },
-    nothing_to_ready,
-    [](ui::Form& f) -> ui::Control& { return static_cast<gateway::HZL3_blatt&>(f).cmd_reset_err; },
-    2};
-
-const Command bnr_reset{
-    "BNR: reset of the error words",
-    2,
+    "HZL3_blatt", nothing_to_ready, "cmd_reset_err", 2};
+const Command bnr_reset{"BNR: reset of the error words", 2,
     [](mainwin::Hauptmenue& m) -> ui::Control& { return m.m_ub_bnr; },
-    []() -> ui::Form& { return *gateway::bnr_blatt_inst; },
-    nothing_to_ready,
-    [](ui::Form& f) -> ui::Control& { return static_cast<gateway::BNR_blatt&>(f).cmd_reset_err; },
-    2};
-
+    "BNR_blatt", nothing_to_ready, "cmd_reset_err", 2};
 // 80 characters: 41 words, two chunks with a pause after each.
-const Command comment_write{
-    "comment: written in chunks",
-    0,
+const Command comment_write{"comment: written in chunks", 0,
     [](mainwin::Hauptmenue& m) -> ui::Control& { return m.B_comment; },
-    []() -> ui::Form& { return *pages::comment_inst; },
+    "comment",
     [](ui::Form& f) { static_cast<pages::Comment&>(f).comment_txt.set_text(std::string(80, 'c')); },
-    [](ui::Form& f) -> ui::Control& { return static_cast<pages::Comment&>(f).B_save; },
-    0};
+    "B_save", 0};
+// clang-format on
 
 TEST_F(CommandWait, EveryControlOfTheHzl3PageWhileItsResetWaits) {
     every_entry(hzl3_reset);
