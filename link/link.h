@@ -17,5 +17,9 @@ namespace dvx::link {
 // Back to the state at program start (tests): flags, buffer, images, counters, and
 // the detached controls bound in place of the windows.
 void reset_link_state();
+// What the link carries from one transaction to the next about the line, forgotten (a
+// test on a new clock): the buffer, when the line was last busy, whether it is settled,
+// and the answers failed exchanges may still owe.
+void reset_line_history();
 
 }  // namespace dvx::link

@@ -159,12 +159,19 @@ AnswerHeads::AnswerHeads(std::span<const std::uint8_t> request,
     }
 }
 
+bool AnswerHeads::is_exception(std::size_t from) const {
+    return run_.size() - from >= 2 && run_[from].b == request_[0] &&
+           run_[from + 1].b == (request_[1] | 0x80);
+}
+
 std::size_t AnswerHeads::length_told(std::size_t from) const {
+    if (is_exception(from)) return 5;
     return run_[from + 1].b == fn_read_holding ? 5u + run_[from + 2].b : 8u;
 }
 
 AnswerHeads::Fit AnswerHeads::fit(std::size_t from) const {
     const std::size_t size = run_.size() - from;
+    if (is_exception(from)) return Fit::head;
     const std::size_t n = std::min(size, head_size_);
     const bool begins = std::any_of(wanted_.begin(), wanted_.end(), [&](const Frame& w) {
         for (std::size_t i = 0; i < n; ++i)
@@ -214,6 +221,7 @@ void AnswerHeads::settle() {
                 pending_.reset();
             }
             heads_.push_back({run_.front().n, run_.front().t, 0, 0, length_told()});
+            heads_.back().exception = is_exception(0);
             counted_ = true;
         }
         Head& h = heads_.back();
@@ -230,7 +238,7 @@ void AnswerHeads::settle() {
             Fit inside = Fit::no;
             for (std::size_t at = 1; at < h.length; ++at)
                 if (run_[at].b == request_[0]) inside = std::max(inside, fit(at));
-            if (inside == Fit::head) h.dropped = true;
+            if (inside == Fit::head || h.exception) h.dropped = true;
             if (inside == Fit::maybe) {
                 h.pending = true;
                 pending_ = heads_.size() - 1;

@@ -140,7 +140,9 @@ class AnswerSearch {
 // (the unit, the function, a read's byte count, a write's start and count), never a lone
 // byte equal to the unit. The bytes behind a head, up to the length it tells, are its
 // body; a body whose CRC fails is looked through again, as an answer may begin inside it,
-// and where one does, that one counts and the failed head does not.
+// and where one does, that one counts and the failed head does not. The device's refusal
+// (the unit, the function + 0x80, a code) answers the request too, but only whole with a
+// correct CRC: its head is two bytes, which noise matches far more often.
 class AnswerHeads {
   public:
     struct Head {
@@ -155,7 +157,10 @@ class AnswerHeads {
         // the answer, if any, so this one is none (dropped), or not known yet (pending).
         bool dropped = false;
         bool pending = false;
+        bool exception = false;  // the request's exception answer
         bool whole() const { return have >= length && !pending; }
+        // Counts as the beginning of an answer (an exception only once whole and good).
+        bool answers() const { return !dropped && !pending && (!exception || good); }
     };
     // What is under way after the last head: bytes that may still turn out an answer, or
     // the rest of one; how many more bytes decide it and when the last one came.
@@ -178,6 +183,7 @@ class AnswerHeads {
     Fit fit(std::size_t from = 0) const;
     // The length the head at run_[from] tells (it fits the request).
     std::size_t length_told(std::size_t from = 0) const;
+    bool is_exception(std::size_t from) const;
     void settle();
     void drop_to_next_unit();
     // The pending head is settled once run_ holds no more of its bytes.

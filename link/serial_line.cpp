@@ -22,6 +22,7 @@ double line_quiet_since = -std::numeric_limits<double>::infinity();
 bool line_unsettled = false;
 bool line_threw_bytes = false;
 double rx_block_at = 0;
+double rx_heard_at = -std::numeric_limits<double>::infinity();
 
 namespace {
 
@@ -165,6 +166,7 @@ std::int16_t get_rx_byte() {
         const std::vector<std::uint8_t> block = port.read(waiting);
         rx_buffer.assign(block.begin(), block.end());
         rx_block_at = ui::clock().now();
+        rx_heard_at = rx_block_at;
         line_quiet_since = std::max(line_quiet_since, rx_block_at);
         if (rx_buffer.empty()) return -1;
         watch(block, rx_block_at);
@@ -221,8 +223,10 @@ void wait_rx_until(double deadline, bool yielding) {
     double remaining = deadline - clock.now();
     if (yielding) {
         // A long wait, or short ones one after the other (bytes trickling in).
-        if (remaining > yield_every_seconds) run_events();
-        else yield_if_due();
+        if (remaining > yield_every_seconds)
+            run_events();
+        else
+            yield_if_due();
         remaining = std::min(deadline - clock.now(), yield_every_seconds);
     }
     MSComm1().wait_input(remaining > 0 ? remaining : 0);
@@ -284,8 +288,8 @@ void wait_line_quiet(bool yielding, double block) {
         // One frame's bytes are all handed on within a longest frame and a block of its
         // first ones: a frame that begins late in the wait is still waited out whole.
         if (!discarded)
-            give_up = std::max(give_up,
-                               clock.now() + longest_frame_chars * timing->char_seconds + block);
+            give_up =
+                std::max(give_up, clock.now() + longest_frame_chars * timing->char_seconds + block);
         discarded = true;
         discard_rx();
         // Stray bytes make it a wait beyond the silent interval: events run from now on.
@@ -315,6 +319,7 @@ void discard_rx() {
         if (waiting <= 0) return;
         const double now = ui::clock().now();
         watch(port.read(waiting), now);
+        rx_heard_at = now;
         line_quiet_since = std::max(line_quiet_since, now);
         line_unsettled = true;
         line_threw_bytes = true;

@@ -33,6 +33,8 @@ extern bool line_unsettled;
 extern bool line_threw_bytes;
 // When the port handed on the bytes in rx_buffer (the time they were read from it).
 extern double rx_block_at;
+// When the port last handed on bytes the link took off it, into rx_buffer or thrown away.
+extern double rx_heard_at;
 
 // Every byte taken off the port from now on, into rx_buffer or thrown away, also goes
 // to `heads` (nullptr: to none), with when the port handed it on.

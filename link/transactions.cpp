@@ -280,30 +280,40 @@ double silent_seconds() {
     return timing ? timing->silent_seconds : 0.0;
 }
 
-constexpr double owes_nothing = -std::numeric_limits<double>::infinity();
-// Per unit, until when an answer to a failed exchange that saw none may still come.
-std::array<double, 256> owed_until = [] {
-    std::array<double, 256> a{};
-    a.fill(owes_nothing);
-    return a;
-}();
+// After a failed exchange the unit may still owe answers: its first requests may have
+// been lost or queued, and a device answers each, as late as it may be, one after the
+// other. Only a request to that unit could take such an answer, so its next request
+// waits until the line has been quiet for as long as an owed answer may take to be
+// handed on, counted from the later of the exchange's last send and the last byte
+// received. Bytes that come meanwhile are thrown away and start the quiet again, so
+// queued answers are waited out whole; a line that never falls quiet is given one more
+// retry cycle at most.
+constexpr double retry_cycle_seconds = max_sends * (answer_seconds + retry_pause_seconds);
+struct Hold {
+    double quiet;  // how long the line must be quiet
+    double since;  // the end of the exchange's last send, or a byte received after it
+};
+std::array<std::optional<Hold>, 256> holds;
 
-void owe_unit(std::uint8_t unit, double until) {
-    owed_until[unit] = std::max(owed_until[unit], until);
+// `lateness`: the latest an answer owed may begin after its device could begin it.
+void hold_unit(std::uint8_t unit, double lateness, double last_sent) {
+    holds[unit] = Hold{lateness + lateness_spread_seconds + owed_answer_block() + silent_seconds(),
+                       std::max(last_sent, rx_heard_at)};
 }
 
-// Before a request to `unit`: keeps the line, events running, until no answer its failed
-// exchange may still owe can come; what comes meanwhile is thrown away, so the quiet
-// before the send lasts the owed-answer block.
-void wait_owed_by_unit(std::uint8_t unit) {
-    double& until = owed_until[unit];
+// Before a request to `unit`: the wait a failed exchange left it, events running.
+void wait_until_unit_free(std::uint8_t unit) {
+    auto& hold = holds[unit];
+    if (!hold) return;
     platform::Clock& clock = ui::clock();
+    const double give_up = clock.now() + hold->quiet + retry_cycle_seconds;
     for (;;) {
         while (get_rx_byte() >= 0) line_threw_bytes = true;
+        const double until = std::min(std::max(hold->since, rx_heard_at) + hold->quiet, give_up);
         if (clock.now() >= until) break;
         wait_rx_until(until, true);
     }
-    until = owes_nothing;
+    hold.reset();
 }
 
 // Answers still on their way after an exchange that needed more than one send, or
@@ -340,47 +350,29 @@ class LateAnswers {
     // The exchange is over; `taken`: an answer was taken for the last send.
     void wait_out(bool taken) {
         if (count_ == 0) return;
-        if (count_ == 1 && taken) return;  // answered at its first send: nothing owed
-        // Nothing that is or may become an answer in four windows (stray bytes are no
-        // answer): the device is silent, or lost its first requests and answers a later
-        // one up to three time-outs and the spread late, handed on a block later (the
-        // fourth send's answer 3.3 + 0.255 s after it, 2.5 s after this exchange ends
-        // where nothing tells the block). Such an answer can be taken only by a request to
-        // the same unit: the next one waits for that time to pass (wait_owed_by_unit);
-        // another unit's requests need not.
-        if (!any_seen(answers_seen()) && !heads_.under_way()) {
-            owe_unit(unit_, windows_[count_ - 1].sent + longest_lateness_seconds +
-                                lateness_spread_seconds + owed_answer_block() + silent_seconds());
+        if (!taken) {
+            // Refused at every send: the device answered each, so it owes nothing. Else the
+            // unit is held; a device seen later than the time-outs allow is given that.
+            if (!every_send_refused())
+                hold_unit(unit_,
+                          std::max(longest_lateness_seconds, assign(answers_seen()).lateness),
+                          windows_[count_ - 1].sent);
             return;
         }
+        if (count_ == 1) return;  // answered at its first send: nothing owed
         // The rest of what the last window brought may still be held by the port.
         wait_line_quiet(true, owed_answer_block());
-        const auto seen = answers_seen();
-        if (!any_seen(seen)) return;
         next_head_ = heads_.heads().size();
-        // The answers seen go to the earliest sends they can be for: that makes each as
-        // late as it can be, and leaves the latest sends owed. An answer comes that long
-        // after its device could begin it: its request had arrived and the answer before
-        // it was out (a device that queues its requests answers them one after the other).
-        std::size_t answered = 0;
-        double lateness = 0;
-        double last_end = -std::numeric_limits<double>::infinity();
-        for (std::size_t k = 0; k < count_; ++k) {
-            if (!seen[k]) continue;
-            lateness =
-                std::max(lateness, seen[k]->first - std::max(windows_[answered].sent, last_end));
-            last_end = seen[k]->last;
-            ++answered;
-        }
-        for (std::size_t i = answered; i < count_; ++i) {
-            const double could_begin = std::max(windows_[i].sent, last_end);
-            const auto came = discard_answer(could_begin + lateness + lateness_spread_seconds);
+        Assigned a = assign(answers_seen());
+        for (std::size_t i = a.answered; i < count_; ++i) {
+            const double could_begin = std::max(windows_[i].sent, a.last_end);
+            const auto came = discard_answer(could_begin + a.lateness + lateness_spread_seconds);
             if (!came) continue;  // lost: the next one is timed from the last answer seen
-            lateness = std::max(lateness, came->first - could_begin);
-            last_end = came->last;
+            a.lateness = std::max(a.lateness, came->first - could_begin);
+            a.last_end = came->last;
         }
         // The next transaction's receive runs none.
-        if (answered < count_) run_events();
+        if (a.answered < count_) run_events();
     }
 
   private:
@@ -404,15 +396,45 @@ class LateAnswers {
     WindowsSeen answers_seen() const {
         WindowsSeen seen = taken_;
         for (const AnswerHeads::Head& h : heads_.heads()) {
-            if (h.at < windows_[0].opened || h.dropped || h.pending) continue;
+            if (h.at < windows_[0].opened || !h.answers()) continue;
             std::size_t k = count_ - 1;
             while (windows_[k].opened > h.at) --k;
             seen_whole(seen[k], {h.first, h.last});
         }
         return seen;
     }
-    static bool any_seen(const WindowsSeen& seen) {
-        return std::any_of(seen.begin(), seen.end(), [](const auto& s) { return s.has_value(); });
+    // The answers seen go to the earliest sends they can be for: that makes each as late
+    // as it can be, and leaves the latest sends owed. An answer comes that long after its
+    // device could begin it: its request had arrived and the answer before it was out (a
+    // device that queues its requests answers them one after the other).
+    struct Assigned {
+        std::size_t answered = 0;
+        double lateness = 0;
+        double last_end = -std::numeric_limits<double>::infinity();
+    };
+    Assigned assign(const WindowsSeen& seen) const {
+        Assigned a;
+        for (std::size_t k = 0; k < count_; ++k) {
+            if (!seen[k]) continue;
+            a.lateness = std::max(a.lateness,
+                                  seen[k]->first - std::max(windows_[a.answered].sent, a.last_end));
+            a.last_end = seen[k]->last;
+            ++a.answered;
+        }
+        return a;
+    }
+
+    // Every send's window holds the request's own exception answer.
+    bool every_send_refused() const {
+        std::array<bool, max_sends> refused{};
+        for (const AnswerHeads::Head& h : heads_.heads()) {
+            if (!h.exception || !h.answers() || h.at < windows_[0].opened) continue;
+            std::size_t k = count_ - 1;
+            while (windows_[k].opened > h.at) --k;
+            refused[k] = true;
+        }
+        return std::all_of(refused.begin(), refused.begin() + static_cast<std::ptrdiff_t>(count_),
+                           [](bool r) { return r; });
     }
 
     // Waits, events running, for one answer that may begin up to `due` (the port's
@@ -478,7 +500,7 @@ class LateAnswers {
 TransactionEnd exchange(const Frame& request, int unit, int expected, std::uint8_t function,
                         Frame& answer, int& sends,
                         std::optional<std::uint16_t> own_start = std::nullopt) {
-    wait_owed_by_unit(request[0]);
+    wait_until_unit_free(request[0]);
     LateAnswers late(request, own_start);
     const auto length = static_cast<std::size_t>(expected) + 2;
     const auto end = [&](TransactionEnd e) {
@@ -596,7 +618,7 @@ bool transaction_underway() {
 }
 
 void forget_owed_answers() {
-    owed_until.fill(owes_nothing);
+    holds.fill(std::nullopt);
 }
 
 std::int16_t read_regs(int start, int count) {

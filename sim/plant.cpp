@@ -9,10 +9,8 @@ namespace dvx::sim {
 
 namespace {
 
-// Answer delays after the end of a request (the 3.5-character gap included).
-constexpr double direct_turnaround = 0.005;    // transmitter on the direct bus
+// Answer delays after the end of a request, beside the two in plant.h.
 constexpr double gateway_turnaround = 0.005;   // the gateway's own registers
-constexpr double forwarding_delay = 0.040;     // through the gateway to a rack
 constexpr double unreachable_timeout = 0.100;  // the gateway's internal time-out
 
 constexpr int exc_function = 0x01, exc_address = 0x02, exc_value = 0x03, exc_no_rack = 0x0A,
@@ -213,12 +211,14 @@ Plant::Outcome Plant::answer(const LogEntry& entry, int bad_request, bool someon
         return o;
     };
     if (entry.unit == 0) return {};
-    if (bad_request) return someone ? turned_away(bad_request, direct_turnaround) : Outcome{};
+    if (bad_request)
+        return someone ? turned_away(bad_request, direct_turnaround_seconds) : Outcome{};
     if (refusal) {
         const bool gateway = bus_mode_ == 1 || bus_mode_ == 2;
         if (gateway || !device(entry.unit).silent())
-            return turned_away(refusal->code(),
-                               gateway && entry.unit != 1 ? forwarding_delay : direct_turnaround);
+            return turned_away(refusal->code(), gateway && entry.unit != 1
+                                                    ? forwarding_delay_seconds
+                                                    : direct_turnaround_seconds);
         return {};
     }
     return dispatch(entry.unit, entry.function, entry.start, entry.values, entry.count, now);
@@ -239,7 +239,7 @@ Plant::Outcome Plant::direct(int unit, int function, int start,
     Transmitter& t = it->second;
     out.answered = true;
     out.device = std::to_string(unit);
-    out.delay = direct_turnaround;
+    out.delay = direct_turnaround_seconds;
     if (start + count > 0x10000) {
         out.exception = exc_address;
         return out;
@@ -300,7 +300,7 @@ Plant::Outcome Plant::via_gateway(int unit, int function, int start,
         gw.set_diag(Diag::missing_answer, rack, true);
         return unreachable(exc_no_rack, "gateway");
     }
-    out.delay = forwarding_delay;
+    out.delay = forwarding_delay_seconds;
     const bool hzl3 = gw.is_hzl3();
     const int window = hzl3 ? 4000 : 5000;
     const int first_window = hzl3 ? 1000 : 5000;

@@ -19,6 +19,11 @@
 
 namespace dvx::sim {
 
+// Answer delays after the end of a request (the 3.5-character gap included): a
+// transmitter on the direct bus, and one in a rack, through its gateway.
+inline constexpr double direct_turnaround_seconds = 0.005;
+inline constexpr double forwarding_delay_seconds = 0.040;
+
 // One request as the devices saw it.
 struct LogEntry {
     double time = 0;  // when the request frame was complete

@@ -31,10 +31,10 @@ struct FaultRow {
 // Seconds: a clean exchange at 9600 baud takes a few tens of ms; a time-out costs
 // 1.0 s, an echo time-out 0.3 s, each failed exchange a further 0.1 s pause, and a
 // foreign read answer a 1.0 s pause. The simulated port tells no delivery block, so an
-// exchange that failed with bytes on the line, or needed a resend, keeps it for the
-// longest block any adapter may hold them (0.255 s) as well. A failed exchange that saw
-// no answer ends at once: the answers it may still owe are waited for by the next
-// request to the same unit (LateAnswers.AFailedExchangeThatSawNoneHoldsItsUnitsNextRequest).
+// exchange that needed a resend keeps the line for the longest block any adapter may
+// hold bytes (0.255 s) as well. A failed exchange ends at once, whatever its windows
+// saw: the answers it may still owe are waited for by the next request to the same unit
+// (LateAnswers.AFailedExchangeHoldsItsUnitsNextRequestUntilTheLineIsQuiet).
 // clang-format off
 const FaultRow rows[] = {
     {"clean", {}, false, Op::read, 0, 1, 0, 0.0, 0.1},
@@ -56,14 +56,12 @@ const FaultRow rows[] = {
     // out before the transaction ends.
     {"late_answer_always", {Fault::delayed(1.2)}, false, Op::read, 0, 2, 1, 2.3, 2.4},
     {"bad_crc_once", {Fault::bad_crc().next(1)}, false, Op::read, 0, 2, 1, 0.1, 0.3},
-    {"bad_crc", {Fault::bad_crc()}, false, Op::read, 2, 4, 4, 0.6, 0.9},
-    // Each cut answer and the next one's unit byte fail as one frame with a head inside
-    // it: the next answer's, so they count as one, and only the fourth stands. Taken for
-    // the first send's, 3.3 s late, it leaves three owed, each given that lateness.
-    {"truncated", {Fault::truncated()}, false, Op::read, 2, 4, 4, 7.25, 7.35},
+    {"bad_crc", {Fault::bad_crc()}, false, Op::read, 2, 4, 4, 0.55, 0.6},
+    // Each cut answer ends as a time-out.
+    {"truncated", {Fault::truncated()}, false, Op::read, 2, 4, 4, 4.4, 4.5},
     {"extra_bytes", {Fault::extra_bytes({0xA5, 0x01})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
-    // Another unit's frames and exceptions are no answer that could be taken: the failed
-    // exchange owes nothing.
+    // Another unit's frames are no answer; an exception (shorter than any answer) ends as
+    // a time-out.
     {"wrong_unit", {Fault::wrong_unit()}, false, Op::read, 2, 4, 4, 4.4, 4.5},
     {"noise_before", {Fault::noise_before({0xFF, 0x00})}, false, Op::read, 0, 1, 0, 0.0, 0.1},
     // A byte equal to the unit before the answer starts a frame that fails its CRC; the
@@ -80,7 +78,7 @@ const FaultRow rows[] = {
                               0xEE})},
         false, Op::read, 0, 1, 0, 0.0, 0.1},
     {"exception", {Fault::exception(2)}, false, Op::read, 2, 4, 4, 4.4, 4.5},
-    {"exception_write", {Fault::exception(3)}, false, Op::write, 2, 4, 4, 4.6, 4.75},
+    {"exception_write", {Fault::exception(3)}, false, Op::write, 2, 4, 4, 4.4, 4.5},
     // A frame with another function code is no answer (it may be another master's
     // request): the answer taken at the third send may be the first send's, so two are
     // owed, each given its lateness and 0.3 s; the writes' quick windows see none.
@@ -109,7 +107,7 @@ const FaultRow rows[] = {
     {"echo_adapter_write", {}, true, Op::write, 0, 1, 0, 0.0, 0.1},
     // The first 8 bytes after the send count as the echo whatever they are: an echo
     // that comes after the answer leaves a broken answer and a time-out at 1.0 s.
-    {"echo_delayed", {Fault::echo_delayed(0.5)}, true, Op::read, 2, 4, 4, 4.6, 4.75},
+    {"echo_delayed", {Fault::echo_delayed(0.5)}, true, Op::read, 2, 4, 4, 4.4, 4.5},
     {"echo_delayed_once", {Fault::echo_delayed(0.5).next(1)}, true, Op::read, 0, 2, 1, 1.1, 1.2},
     // With nothing else on the line the echo phase gives up after 0.3 s; the resend
     // 0.1 s later succeeds. Its answer may be the first send's: the first send's late

@@ -333,35 +333,46 @@ TEST_F(LateAnswers, AnAnswerBegunByItsDueTimeIsWaitedFor) {
 // the read after it asks the same unit for as many words of another block, answered
 // 0.9 s late (so what the first read still owes comes before it), and must hold its own
 // words, never the first read's.
-// A failed exchange that saw no answer ends at once. What it may still owe can be taken
-// only by a request to the same unit: that one waits until an answer to the fourth send,
-// three time-outs and 0.3 s late and a delivery block later, could have begun; another
-// unit's request goes at once.
-TEST_F(LateAnswers, AFailedExchangeThatSawNoneHoldsItsUnitsNextRequest) {
+// A failed exchange ends at once. What it may still owe can be taken only by a request
+// to the same unit: that one waits until the line has been quiet for as long as an
+// answer three time-outs and 0.3 s late takes to be handed on, from the fourth send or
+// the last byte since; another unit's request goes at once.
+TEST_F(LateAnswers, AFailedExchangeHoldsItsUnitsNextRequestUntilTheLineIsQuiet) {
     attach(sim::Plant::preset(0), 1);
     port().set_delivery_interval(0.064);
+    const double silent = platform::line_timing(port().settings())->silent_seconds;
+    const double quiet = 3.0 + 0.3 + 0.064 + silent;
     plant().fault(Fault::silent().unit(1).next(4));
     EXPECT_NE(read_transaction(1000, 2).status, link_status::done);
     ASSERT_EQ(requests(), 4u);
     const double fourth_sent = plant().log().back().time;
 
-    detached_controls().adr_select = 2;  // address 3
-    const double failed_at = clock_.peek();
+    // Straight on, the unit's next request waits for the quiet after the fourth send.
     EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
     ASSERT_EQ(requests(), 5u);
-    EXPECT_LT(plant().log()[4].time - failed_at, 0.1) << "another unit's request at once";
-
-    detached_controls().adr_select = 0;
-    EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
-    ASSERT_EQ(requests(), 6u);
-    const double could_begin = fourth_sent + 3.0 + 0.3 + 0.064;
-    EXPECT_GE(plant().log()[5].time, could_begin) << "the unit's next request waited";
-    EXPECT_LT(plant().log()[5].time, could_begin + 0.1);
+    EXPECT_GE(plant().log()[4].time, fourth_sent + quiet) << "the unit's next request waited";
+    EXPECT_LT(plant().log()[4].time, fourth_sent + quiet + 0.1);
 
     // Once waited for, the unit owes nothing more.
-    const double again = clock_.peek();
+    double asked = clock_.peek();
     EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
-    EXPECT_LT(plant().log()[6].time - again, 0.1);
+    EXPECT_LT(plant().log()[5].time - asked, 0.1);
+
+    // Another unit's request goes at once; its answer is traffic on the line too, so the
+    // held unit's quiet begins after it.
+    plant().fault(Fault::silent().unit(1).next(4));
+    EXPECT_NE(read_transaction(1000, 2).status, link_status::done);
+    detached_controls().adr_select = 2;  // address 3
+    asked = clock_.peek();
+    EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
+    ASSERT_EQ(requests(), 11u);
+    EXPECT_LT(plant().log()[10].time - asked, 0.1) << "another unit's request at once";
+    const double other_answered = clock_.peek();
+    detached_controls().adr_select = 0;
+    EXPECT_EQ(read_transaction(1000, 2).status, link_status::done);
+    ASSERT_EQ(requests(), 12u);
+    EXPECT_GE(plant().log()[11].time, other_answered - 0.064 + quiet);
+    EXPECT_LT(plant().log()[11].time, other_answered + quiet + 0.1);
 }
 
 TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {

@@ -193,10 +193,9 @@ TEST(AnswerSearch, FindsTheAnswerBehindBytesThatAreNone) {
         {"the answer alone", answer, false, AnswerSearch::Step::complete, answer, 1},
         {"behind a tail", cat({tail, answer}), false, AnswerSearch::Step::complete, answer, 1},
         {"behind its echo", cat({echo, answer}), false, AnswerSearch::Step::complete, answer, 1},
-        {"behind a byte equal to the unit", cat({{1}, answer}), false,
-         AnswerSearch::Step::complete, answer, 1},
-        {"a bad CRC and no head behind it", spoiled, false, AnswerSearch::Step::failed, spoiled,
-         0},
+        {"behind a byte equal to the unit", cat({{1}, answer}), false, AnswerSearch::Step::complete,
+         answer, 1},
+        {"a bad CRC and no head behind it", spoiled, false, AnswerSearch::Step::failed, spoiled, 0},
         {"not as long as an answer yet", cat({tail, {1, 3}}), false, AnswerSearch::Step::more,
          Frame{1, 0x10, 0x99, 1, 0x7F, 1, 3}, 0},
         {"any answer: an exception, then a read", cat({exception, tail, answer}), true,
@@ -283,7 +282,13 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
         {"the unit and function alone", read, false, {0x55, 1, 3}, {}, 1},
         {"another unit's frame", read, false, framed({7, 3, 4, 0, 1, 0, 2}), {}, 0},
         {"an answer of another count", read, false, framed({1, 3, 2, 0, 0}), {}, 0},
-        {"an exception", read, false, framed({1, 0x83, 2}), {}, 0},
+        // The request's own exception answers it, whole and with its CRC only.
+        {"an exception", read, false, framed({1, 0x83, 2}), {0}, 0},
+        {"a write's exception", write, false, framed({1, 0x90, 2}), {0}, 0},
+        {"an exception to another function", read, false, framed({1, 0x90, 2}), {}, 0},
+        {"an exception with a bad CRC", read, false, {1, 0x83, 2, 0xEE, 0xEE}, {}, 0},
+        {"an exception cut short", read, false, {1, 0x83, 2, 0xEE}, {}, 1},
+        {"an exception's unit and function alone", read, false, {1, 0x83}, {}, 3},
         {"the unit byte alone before the answer", read, false, cat({{1}, answer}), {1}, 0},
         {"an answer cut short", read, false, Frame(answer.begin(), answer.begin() + 5), {0}, 4},
         {"two answers back to back", read, false, cat({answer, answer}), {0, 9}, 0},
@@ -315,7 +320,7 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
             heads.push(c.bytes[i], 0.001 * static_cast<double>(i));
         std::vector<std::uint64_t> at;
         for (const auto& h : heads.heads()) {
-            if (h.dropped || h.pending) continue;
+            if (!h.answers()) continue;
             at.push_back(h.at);
             EXPECT_DOUBLE_EQ(h.first, 0.001 * static_cast<double>(h.at));
         }

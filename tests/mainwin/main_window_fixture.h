@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "link/serial_line.h"
+#include "link/link.h"
 #include "mainwin/hauptmenu.h"
 #include "mainwin/program_start.h"
 #include "model/access.h"
@@ -43,9 +43,9 @@ class MainWindowFixture : public ServicesFixture {
         model::bus_mode = 0;
         texts::lang_code.clear();
         texts::is_krv = 1;
+        link::reset_line_history();
         link::port_status = 0;
         link::echo_on = 0;
-        link::rx_buffer.clear();
         mainwin::sn_change_flag.clear();
         mainwin::param_snapshot = "not started";
         model::password_level_1.clear();
@@ -75,6 +75,7 @@ class MainWindowFixture : public ServicesFixture {
     // select); the language is English unless the test set one.
     bool start(int plant_mode = 0, const char* lang = "GB") {
         if (!port_ || plant_->bus_mode() != plant_mode) prepare(plant_mode);
+        link::reset_line_history();  // a new process knows nothing of the line before
         if (lang) set_reg(model::reg_language, lang);
         mainwin::StartServices s;
         s.port = port_.get();

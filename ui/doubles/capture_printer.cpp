@@ -29,7 +29,8 @@ void CapturePrinter::set_font(const PrinterFont& font) {
 }
 
 void CapturePrinter::print_line(const std::string& text) {
-    if (fault_after_lines && lines_.size() >= *fault_after_lines) fault = fault_after_text;
+    if (fault_after_lines && lines_.size() >= *fault_after_lines)
+        fault = fault_after_text.value_or(platform::fault_text(platform::FaultText::printer));
     check();
     lines_.push_back({text, font_, left_, top_, docs_});
 }

@@ -32,9 +32,9 @@ class CapturePrinter final : public Printer {
 
     std::optional<std::string> fault;  // every call throws UiFault(*fault)
     // A printer that fails part-way: `fault` is set to this text once this many lines
-    // have been printed.
+    // have been printed (none: the printer fault's text in the language then in force).
     std::optional<std::size_t> fault_after_lines;
-    std::string fault_after_text = platform::fault_text(platform::FaultText::printer);
+    std::optional<std::string> fault_after_text;
     const std::vector<Line>& lines() const { return lines_; }
     // The texts of one document.
     std::vector<std::string> texts(int document = 0) const;
