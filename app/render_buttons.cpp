@@ -42,7 +42,9 @@ void Renderer::connect_button(ui::Control& c, QWidget* w) {
     auto* b = static_cast<QAbstractButton*>(w);
     QObject::connect(b, &QAbstractButton::clicked, this, [this, b] {
         if (syncing_) return;
-        post_pressed<ui::Control>(b, [](ui::Control& ctl) { ui::user_click(ctl); });
+        const auto why = access_click_ == b ? ui::FocusCause::access_key : ui::FocusCause::mouse;
+        access_click_ = nullptr;
+        post_pressed<ui::Control>(b, [why](ui::Control& ctl) { ui::user_click(ctl, why); });
         // Qt toggled its own box: the layer's value wins until it changes it.
         restore(b);
     });

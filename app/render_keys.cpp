@@ -144,8 +144,8 @@ bool Renderer::key_event(QObject* watched, ui::Control* c, ui::Form& f, QEvent* 
             }
         });
     }
-    // Once the keyboard moves about a window its buttons show the focus frame, as after
-    // Qt's own Tab (the layer's moves reach Qt with no reason of the keyboard's).
+    // Once the keyboard is used in a window (a key the layer has a code for: Tab, Enter,
+    // the arrows) its controls show the focus frame, also where it moves no focus.
     const int vk = key_code(k->key());
     if (vk)
         if (auto* w = qobject_cast<QWidget*>(watched))
@@ -178,6 +178,7 @@ bool Renderer::key_event(QObject* watched, ui::Control* c, ui::Form& f, QEvent* 
 // layer's answer comes back through focus_changed.
 void Renderer::ask_focus(QObject* source) {
     pressed_ = source;
+    access_click_ = nullptr;
     post_to<ui::Control>(source, [](ui::Control& ctl) { ui::user_focus(ctl); });
 }
 
@@ -219,6 +220,45 @@ void Renderer::set_focus_policy(ui::Control& c, QWidget* w) {
     w->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+namespace {
+
+// The layer's cause of a move as Qt's focus reason, and whether the control shows its
+// focus frame: after the keyboard and the program's own moves, as in Qt's own windows
+// after Tab or an access key. A click, or a window coming back, shows what the window
+// showed before (Qt never takes the frame away).
+struct QtFocus {
+    ui::FocusCause cause;
+    Qt::FocusReason reason;
+    bool frame;
+};
+constexpr QtFocus qt_focus_table[] = {
+    {ui::FocusCause::code, Qt::OtherFocusReason, true},
+    {ui::FocusCause::mouse, Qt::MouseFocusReason, false},
+    {ui::FocusCause::tab, Qt::TabFocusReason, true},
+    {ui::FocusCause::back_tab, Qt::BacktabFocusReason, true},
+    {ui::FocusCause::access_key, Qt::ShortcutFocusReason, true},
+    {ui::FocusCause::window, Qt::ActiveWindowFocusReason, false},
+};
+
+const QtFocus& qt_focus(ui::FocusCause why) {
+    for (const QtFocus& f : qt_focus_table)
+        if (f.cause == why) return f;
+    return qt_focus_table[0];
+}
+
+}  // namespace
+
+// Qt sets the frame's attribute for a Tab only inside its own Tab key's handling: the
+// layer's Tab reaches Qt later, from the loop, so the attribute is set here.
+void Renderer::give_qt_focus(QWidget* w) {
+    const QtFocus& f = qt_focus(focus_cause_);
+    if (QWidget* win = w->window(); f.frame && !win->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        win->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->update();  // it may have Qt's focus already
+    }
+    w->setFocus(f.reason);
+}
+
 void Renderer::sync_focus() {
     // A box, Qt's own dialog or a drop-down list has the keys for now.
     if (ui::box_up() || QApplication::activePopupWidget()) return;
@@ -236,8 +276,7 @@ void Renderer::sync_focus() {
         if (active && !active->isVisible() && want->window()->isVisible() &&
             &c->form() == ui::active_form())
             want->window()->activateWindow();
-        if (have != want && want->isVisible() && want->isEnabled())
-            want->setFocus(Qt::OtherFocusReason);
+        if (have != want && want->isVisible() && want->isEnabled()) give_qt_focus(want);
     } else if (have) {
         have->clearFocus();  // keys reach no control, as in the layer
     }
@@ -301,6 +340,12 @@ bool Renderer::eventFilter(QObject* watched, QEvent* e) {
                 pressed_ = nullptr;
                 post_to<ui::Control>(watched, [](ui::Control& l) { ui::user_access_key(l); });
                 return true;
+            }
+            // A button's: Qt animates the click, which brings the keys by the access key
+            // (and is no press's: it is not dropped for a press before it).
+            if (is_button_like(c->kind())) {
+                pressed_ = nullptr;
+                access_click_ = watched;
             }
             return false;
         case QEvent::ContextMenu:

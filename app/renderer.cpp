@@ -424,7 +424,7 @@ void Renderer::program_ended() {
     wait_cursor_ = false;
 }
 
-void Renderer::focus_changed(ui::Control* now) {
+void Renderer::focus_changed(ui::Control* now, ui::FocusCause why) {
     // A text box shows its selection only while it has the keys: the box that lost them
     // and the one that got them are shown again.
     for (const ui::Control* c : {keys_control_, static_cast<const ui::Control*>(now)})
@@ -432,6 +432,7 @@ void Renderer::focus_changed(ui::Control* now) {
             c && it != controls_.end() && it->second.control->kind() == ui::Kind::text_box)
             mark(it->second, d_state);
     keys_control_ = now;
+    if (now) focus_cause_ = why;
     // A widget shown or enabled with this change is ready at the flush, which puts
     // Qt's focus where the layer's is (or takes it off our widgets).
     schedule_flush();
@@ -443,7 +444,7 @@ void Renderer::focus_changed(ui::Control* now) {
     QWidget* win = w->window();
     if (!QApplication::activeWindow() && &now->form() == ui::active_form() && win->isVisible())
         win->activateWindow();
-    w->setFocus(Qt::OtherFocusReason);
+    give_qt_focus(w);
     --syncing_;
 }
 

@@ -12,7 +12,9 @@
 //
 // There is one keyboard focus: the layer's. Qt never moves it by a click or a key of
 // its own; a press on a control asks the layer for it, and each flush puts Qt's focus
-// on the layer's focused control (none when the layer has none).
+// on the layer's focused control (none when the layer has none), with Qt's reason for
+// the layer's cause of the move, so the style shows the focus frame as Qt's own windows
+// do.
 //
 // It is also the layer's service for the rows a multi-line text box is shown in
 // (ui::TextRows), installed while it lives.
@@ -87,7 +89,7 @@ class Renderer final : public QObject, public ui::Observer, public ui::TextRows 
     void form_shown(ui::Form& f) override;
     void form_hidden(ui::Form& f) override;
     void form_refreshed(ui::Form& f) override;
-    void focus_changed(ui::Control* now) override;
+    void focus_changed(ui::Control* now, ui::FocusCause why) override;
     void active_form_changed(ui::Form* now) override;
     void mouse_pointer_changed(int pointer) override;
     void program_ended() override;
@@ -140,6 +142,8 @@ class Renderer final : public QObject, public ui::Observer, public ui::TextRows 
     void schedule_flush();
     // Qt's focus onto the layer's focused control, or off our widgets when it has none.
     void sync_focus();
+    // Qt's focus onto `w` for the cause of the layer's last move (`focus_cause_`).
+    void give_qt_focus(QWidget* w);
     void set_focus_policy(ui::Control& c, QWidget* w);
 
     // Posting user actions to the loop: the target is looked up again when the action
@@ -218,6 +222,10 @@ class Renderer final : public QObject, public ui::Observer, public ui::TextRows 
     int syncing_ = 0;
     // The widget whose press (or access key) last asked the layer for the focus.
     QPointer<QObject> pressed_;
+    // The button whose access key Qt is clicking: its click brings the keys by the key.
+    QPointer<QObject> access_click_;
+    // Why the layer last moved the keys.
+    ui::FocusCause focus_cause_ = ui::FocusCause::window;
     // The press that last asked for the focus: Qt hands a press a widget ignores on to
     // its parent, and the parent may be part of the same control.
     const ui::Control* press_control_ = nullptr;

@@ -21,7 +21,7 @@ State& st() {
     return *s;
 }
 
-void move_focus(Control* target) {
+void move_focus(Control* target, FocusCause why) {
     auto& s = st();
     const auto gen = ++s.focus_gen;
     Control* old = s.focus;
@@ -47,7 +47,7 @@ void move_focus(Control* target) {
             static_cast<TextBox*>(c)->set_keys_entered(false);
     s.focus = target;
     if (target) target->form().set_focused(target);
-    notify([&](Observer& o) { o.focus_changed(target); });
+    notify([&](Observer& o) { o.focus_changed(target, why); });
     if (target) target->raise("GotFocus", target->on_got_focus);
 }
 
@@ -62,16 +62,16 @@ Control* keys_target(Form& f) {
     return want;
 }
 
-bool give_keys(Control& c) {
-    move_focus(&c);
+bool give_keys(Control& c, FocusCause why) {
+    move_focus(&c, why);
     if (st().focus != &c) return false;
     if (c.kind() == Kind::text_box) static_cast<TextBox&>(c).set_keys_entered(true);
     return true;
 }
 
-void focus_form(Form& f) {
+void focus_form(Form& f, FocusCause why) {
     if (Control* t = keys_target(f)) {
-        give_keys(*t);
+        give_keys(*t, why);
         return;
     }
     auto& s = st();
@@ -79,7 +79,7 @@ void focus_form(Form& f) {
     Control* old = s.focus;
     if (old && old->alive()) old->raise("LostFocus", old->on_lost_focus);
     s.focus = nullptr;
-    notify([&](Observer& o) { o.focus_changed(nullptr); });
+    notify([&](Observer& o) { o.focus_changed(nullptr, FocusCause::code); });
     f.raise("GotFocus", f.on_got_focus);
 }
 
@@ -100,7 +100,7 @@ void activate(Form& f, bool focus_control) {
     }
     if (focus_control) {
         Control* c = s.focus;
-        if (!c || &c->form() != &f) focus_form(f);
+        if (!c || &c->form() != &f) focus_form(f, FocusCause::window);
     }
 }
 
@@ -109,7 +109,7 @@ void drop_focus_of(Form& f) {
     if (s.focus && &s.focus->form() == &f) {
         ++s.focus_gen;
         s.focus = nullptr;
-        notify([&](Observer& o) { o.focus_changed(nullptr); });
+        notify([&](Observer& o) { o.focus_changed(nullptr, FocusCause::code); });
     }
 }
 
@@ -125,7 +125,7 @@ void settle_focus() {
         s.settle_later = true;
         return;
     }
-    give_keys(*want);
+    give_keys(*want, FocusCause::window);
 }
 
 void pass_focus_on(Control& old) {
@@ -214,7 +214,7 @@ BoxScope::BoxScope() {
     ++s.box_depth;
     if (prev_) {
         s.focus = nullptr;
-        notify([&](Observer& o) { o.focus_changed(nullptr); });
+        notify([&](Observer& o) { o.focus_changed(nullptr, FocusCause::code); });
         if (prev_->alive()) prev_->raise("LostFocus", prev_->on_lost_focus);
     }
 }
@@ -231,7 +231,7 @@ void BoxScope::close() {
     }
     s.focus = prev_;
     prev_->form().set_focused(prev_);
-    notify([&](Observer& o) { o.focus_changed(prev_); });
+    notify([&](Observer& o) { o.focus_changed(prev_, FocusCause::window); });
     prev_->raise("GotFocus", prev_->on_got_focus);
 }
 

@@ -220,7 +220,7 @@ void Control::set_focus() {
     if (!can_focus()) throw UiFault(platform::FaultText::invalid_call);
     auto& s = detail::st();
     if (s.active != form_) detail::activate(*form_, false);
-    detail::move_focus(this);
+    detail::move_focus(this, FocusCause::code);
 }
 
 std::string Control::text() const {

@@ -282,7 +282,7 @@ void Form::set_focus() {
     if (state_ != State::loaded || !visible_) throw UiFault(platform::FaultText::invalid_call);
     detail::activate(*this, false);
     Control* f = st().focus;
-    if (!f || &f->form() != this) detail::focus_form(*this);
+    if (!f || &f->form() != this) detail::focus_form(*this, FocusCause::code);
 }
 
 bool Form::is_active() const {

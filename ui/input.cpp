@@ -70,23 +70,23 @@ void leave_unmarked_quietly(const Control& to) {
 
 // The user moves the focus to `c`: true when it landed there (a LostFocus handler may
 // keep it elsewhere), and then the window counts the move.
-bool move_focus_by_user(Control& c) {
+bool move_focus_by_user(Control& c, FocusCause why) {
     leave_unmarked_quietly(c);
-    detail::move_focus(&c);
+    detail::move_focus(&c, why);
     if (st().focus != &c) return false;
     c.form().count_user_focus_move();
     return true;
 }
 
-// A user's click first activates the form and moves the focus to a focusable
-// control; false when a LostFocus handler kept the focus elsewhere.
-bool take_focus(Control& c) {
+// A user's click (or a button's access key) first activates the form and moves the
+// focus to a focusable control; false when a LostFocus handler kept the focus elsewhere.
+bool take_focus(Control& c, FocusCause why = FocusCause::mouse) {
     Form& f = c.form();
     if (!f.is_active()) detail::activate(f, !c.focusable_kind());
     if (!c.alive()) return false;
     if (!c.focusable_kind()) return true;
     if (!c.can_focus()) return false;
-    return move_focus_by_user(c);
+    return move_focus_by_user(c, why);
 }
 
 int ascii_of_key(int key, int shift) {
@@ -116,7 +116,8 @@ bool navigate(Control& from, bool back) {
     Control* target = from.form().next_in_tab_order(from, back);
     if (!target) return false;
     if (detail::refused_while_busy(*target)) return true;
-    if (detail::give_keys(*target)) target->form().count_user_focus_move();
+    if (detail::give_keys(*target, back ? FocusCause::back_tab : FocusCause::tab))
+        target->form().count_user_focus_move();
     return true;
 }
 
@@ -151,7 +152,7 @@ void dispatch_key(Control& c, int key, int shift, int ascii) {
 
 }  // namespace detail
 
-bool user_click(Control& c) {
+bool user_click(Control& c, FocusCause why) {
     if (c.kind() == Kind::menu) {
         auto& m = static_cast<MenuItem&>(c);
         if (!m.alive() || !m.form().loaded() || !m.reachable() || detail::refused_while_busy(m))
@@ -159,7 +160,7 @@ bool user_click(Control& c) {
         m.raise("Click", m.on_click);
         return true;
     }
-    if (!usable_now(c) || !take_focus(c)) return false;
+    if (!usable_now(c) || !take_focus(c, why)) return false;
     c.user_click_action();
     c.raise("Click", c.on_click);
     return true;
@@ -257,7 +258,8 @@ bool user_switch_tab(TabControl& tab, int index) {
     Control* had = st().focus;
     if (had && had->alive() && hidden_by_switch(*had, tab, index)) {
         const auto gen = st().focus_gen;
-        detail::move_focus(&tab);  // the tab control takes no keys: only the leave runs
+        // The tab control takes no keys: only the leave runs.
+        detail::move_focus(&tab, FocusCause::mouse);
         const bool refused =
             st().focus_gen != gen + 1 && st().focus == had && had->alive() && had->can_focus();
         if (refused || !usable_now(tab)) return false;
@@ -311,7 +313,7 @@ bool user_access_key(Control& c) {
     if (!f.is_active()) detail::activate(f, false);
     if (!c.alive() || !c.can_focus()) return false;
     leave_unmarked_quietly(c);
-    if (!detail::give_keys(c)) return false;
+    if (!detail::give_keys(c, FocusCause::access_key)) return false;
     f.count_user_focus_move();
     return true;
 }

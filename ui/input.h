@@ -6,6 +6,8 @@
 // Tests usually queue them for a pump point: loop.post([&] { user_click(f->B_ok); }).
 #include <string>
 
+#include "ui/observer.h"
+
 namespace dvx::ui {
 
 class Control;
@@ -18,8 +20,10 @@ class VScrollBar;
 class TabControl;
 class MenuItem;
 
-// Click on a control (button, check box, option, label, menu item, ...).
-bool user_click(Control& c);
+// Click on a control (button, check box, option, label, menu item, ...). `why` is what
+// brings the keys to a focusable control: the mouse, or its access key (which clicks a
+// button, check box or option button as the mouse does).
+bool user_click(Control& c, FocusCause why = FocusCause::mouse);
 bool user_dbl_click(Control& c);
 // Chooses a list entry (combo or list box): focus, ListIndex, Click (even unchanged).
 bool user_select(ListControl& list, int index);

@@ -11,6 +11,12 @@ namespace dvx::ui {
 class Control;
 class Form;
 
+// Why the keys moved, for a renderer to show them as the desktop does: after the keyboard
+// or the program's own move the control shows its focus frame, after a click it shows
+// what the window showed before. `window`: a window opened or came back, a box closed, or
+// the layer settled the keys on a usable control.
+enum class FocusCause { code, mouse, tab, back_tab, access_key, window };
+
 // One raised event: "Click", "KeyPress", "Load" ... `control` is null for form events.
 struct EventInfo {
     Form* form = nullptr;
@@ -32,7 +38,8 @@ class Observer {
     virtual void form_shown(Form& f) {}
     virtual void form_hidden(Form& f) {}
     virtual void form_refreshed(Form& f) {}
-    virtual void focus_changed(Control* now) {}  // null: a box or no control holds it
+    // `now` null: a box or no control holds the keys (`why` is then `code`).
+    virtual void focus_changed(Control* now, FocusCause why) {}
     virtual void active_form_changed(Form* now) {}
     virtual void mouse_pointer_changed(int pointer) {}
     virtual void event_raised(const EventInfo& e) {}

@@ -67,8 +67,8 @@ void set_font_field(Owner& owner, T FontT::*field, T value) {
 }
 
 // Moves the focus (LostFocus old, GotFocus new, nested). A focus move made by a
-// handler of the LostFocus supersedes this one.
-void move_focus(Control* target);
+// handler of the LostFocus supersedes this one, with its own cause.
+void move_focus(Control* target, FocusCause why);
 // The one rule for who gets a window's keys when no click or code names a control (the
 // window opens or comes back, a box closes over a control that went away, the focused
 // control is disabled or hidden, a run ends): its remembered control when usable, else
@@ -78,10 +78,10 @@ Control* keys_target(Form& f);
 // The keys reach `c` by the keyboard or by the layer's own move: the focus moves there
 // and, when it landed, a single-line text box has its whole text selected, so typing
 // replaces it. False when a LostFocus kept the focus elsewhere.
-bool give_keys(Control& c);
+bool give_keys(Control& c, FocusCause why);
 // Gives keys_target the keys (give_keys), or the form itself (form GotFocus) when it
 // has no usable control.
-void focus_form(Form& f);
+void focus_form(Form& f, FocusCause why);
 // Makes f the active form (Deactivate old, Activate f) and, if asked, focuses it.
 void activate(Form& f, bool focus_control);
 // A form stops being shown (hidden or unloaded): drops its focus without

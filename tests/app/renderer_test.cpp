@@ -469,7 +469,7 @@ TEST_F(RendererTest, APressAsksTheLayerForTheFocus) {
 }
 
 // The keyboard's moves through the layer show the focus frame on a button, as Qt's
-// own Tab would; before any key the window shows none.
+// own Tab would; a click before any key shows none.
 TEST_F(RendererTest, TheButtonShowsTheFocusFrameOnceTheKeyboardMoves) {
     QWidget* win = activated_window();
     if (!win) GTEST_SKIP() << "this platform cannot activate windows";
@@ -480,7 +480,8 @@ TEST_F(RendererTest, TheButtonShowsTheFocusFrameOnceTheKeyboardMoves) {
         return (opt.state & QStyle::State_HasFocus) &&
                (opt.state & QStyle::State_KeyboardFocusChange);
     };
-    form_->btn.set_focus();
+    QTest::mouseClick(renderer_->widget(form_->btn), Qt::LeftButton);
+    loop_.run_pending();
     renderer_->flush();
     ASSERT_EQ(QApplication::focusWidget(), renderer_->widget(form_->btn));
     EXPECT_FALSE(frame_shown());

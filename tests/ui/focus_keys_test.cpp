@@ -639,6 +639,103 @@ TEST_F(Focus, ABoxGivesTheFocusToTheNextControlWhenItsOwnerWentAway) {
     EXPECT_EQ(focus_owner(), &f.txt_b);
 }
 
+// Every move tells the renderer what caused it, so the desktop shows a focus frame after
+// the keyboard and the program's own moves and none of its own after a click: the mouse,
+// Tab and Shift+Tab (typed or queued), an access key (a label's goes on to the next
+// control, a button's clicks it), code (in a LostFocus its move wins and is the one told),
+// a window coming back, a box closing, a settle after a disable.
+TEST_F(Focus, EveryMoveTellsItsCause) {
+    auto& f = *page_inst;
+    struct Causes final : Observer {
+        void focus_changed(Control* now, FocusCause why) override {
+            static constexpr const char* names[] = {"code",     "mouse",      "tab",
+                                                    "back_tab", "access_key", "window"};
+            if (now)
+                told.push_back(platform::to_utf8(now->name()) + " " + names[static_cast<int>(why)]);
+        }
+        Vec told;
+    } causes;
+    add_observer(&causes);
+    struct Remove {
+        Observer* o;
+        ~Remove() { remove_observer(o); }
+    } remove{&causes};
+    int lost = 0;
+    struct Case {
+        const char* name;
+        Control* from;
+        std::function<void()> move;
+        Vec told;
+    };
+    const Case cases[] = {
+        {"click", &f.txt_a, [&] { user_click(f.B_Zurueck); }, {"B_Zurück mouse"}},
+        {"press", &f.txt_a, [&] { user_focus(f.txt_b); }, {"txt_b mouse"}},
+        {"list choice", &f.txt_a, [&] { user_select(f.cmb, 1); }, {"cmb_port mouse"}},
+        {"Tab", &f.txt_a, [] { user_key(vk_tab); }, {"txt_b tab"}},
+        {"Shift+Tab", &f.txt_b, [] { user_key(vk_tab, shift_mask); }, {"txt_a back_tab"}},
+        {"queued Tab",
+         &f.txt_a,
+         [] {
+             send_keys("{TAB}");
+             do_events();
+         },
+         {"txt_b tab"}},
+        {"label's access key", &f.cmb, [&] { user_access_key(f.lbl); }, {"txt_a access_key"}},
+        {"button's access key",
+         &f.txt_a,
+         [&] { user_click(f.B_Zurueck, FocusCause::access_key); },
+         {"B_Zurück access_key"}},
+        {"code", &f.txt_a, [&] { f.cmb.set_focus(); }, {"cmb_port code"}},
+        {"code in the LostFocus of a Tab",
+         &f.txt_a,
+         [&] {
+             f.txt_a.on_lost_focus = [&] {
+                 if (lost++ == 0) f.cmb.set_focus();
+             };
+             user_key(vk_tab);
+             f.txt_a.on_lost_focus = nullptr;
+         },
+         {"cmb_port code"}},
+        {"window coming back",
+         &f.txt_b,
+         [] {
+             other_inst->show_modeless();
+             other_inst->hide();
+         },
+         {"txt_main window", "txt_b window"}},
+        {"a window's SetFocus",
+         &f.txt_b,
+         [&] {
+             other_inst->show_modeless();
+             f.set_focus();
+             other_inst->hide();
+         },
+         {"txt_main window", "txt_b code"}},
+        {"box closing",
+         &f.txt_b,
+         [this] {
+             boxes_.answer(id_ok);
+             msg_box("x");
+         },
+         {"txt_b window"}},
+        {"settle after a disable",
+         &f.txt_b,
+         [&] {
+             f.txt_b.set_enabled(false);
+             do_events();
+             f.txt_b.set_enabled(true);
+         },
+         {"cmb_port window"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->set_focus();
+        causes.told.clear();
+        c.move();
+        EXPECT_EQ(causes.told, c.told);
+    }
+}
+
 // O4: hiding or unloading a page whose field has the focus runs no LostFocus.
 TEST_F(Focus, HideOrUnloadRunsNoLostFocus) {
     auto& f = *page_inst;
