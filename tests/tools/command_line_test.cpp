@@ -363,5 +363,56 @@ TEST_F(CommandLine, ScriptsAnswerHelpAndNameAWrongArgument) {
     for (const Case& c : cases) check(c, run(c.args));
 }
 
+// The packages a user without root and without sudo has: installed, the scripts go on
+// (run.sh to its build, cmake, which the PATH lacks); one missing, both name it and
+// run.sh's --no-install. The scripts run from a copy of tools/ with a list of packages of
+// the test's own, beside the real dpkg-query, as user 65534 when the test runs as root.
+TEST_F(CommandLine, InstallDepsNeedsNoRootWhenEveryPackageIsInstalled) {
+    const fs::path src = DVX_SOURCE_DIR, copy = dir_ / "src";
+    fs::create_directories(copy / "tools");
+    for (const char* script : {"tools/install-deps.sh", "tools/run.sh", "tools/options.sh"})
+        fs::copy_file(src / script, copy / script);
+    fs::create_symlink("/usr/bin/dpkg-query", dir_ / "bin" / "dpkg-query");
+    fs::permissions(dir_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    std::vector<std::string> as_user;
+    if (::geteuid() == 0)
+        as_user = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    const std::string install = (copy / "tools/install-deps.sh").string();
+    const std::string start_sh = (copy / "tools/run.sh").string();
+    const std::string told_missing =
+        "install-deps.sh: missing packages: dvx-no-such-package\n"
+        "install-deps.sh: run it as root to install them (sudo is not installed); "
+        "tools/run.sh --no-install builds and starts without installing\n";
+    const struct {
+        const char* what;
+        std::string packages;  // tools/deb-packages.txt
+        std::string script;
+        int code;
+        std::string out, err;  // what each holds
+    } cases[] = {
+        {"all installed", "bash\ndpkg\n", install, 0,
+         "install-deps.sh: every package of tools/deb-packages.txt is installed\n", ""},
+        {"all installed, run.sh", "bash\ndpkg\n", start_sh, 127,
+         "install-deps.sh: every package of tools/deb-packages.txt is installed\n",
+         "cmake: command not found"},
+        // The last line without its line end counts too.
+        {"one missing", "bash\ndvx-no-such-package\n\ndpkg", install, 1, "", told_missing},
+        {"one missing, run.sh", "dvx-no-such-package", start_sh, 1, "", told_missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(copy / "tools/deb-packages.txt") << c.packages;
+        std::vector<std::string> args = as_user;
+        args.push_back(c.script);
+        const Outcome r = run(args);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace dvx::testing
