@@ -46,6 +46,7 @@ namespace {
 
 constexpr const char* usage_text =
     "Usage: dorvanex [--simulate] [--preset [COMn=]FILE]... [--screenshot FILE]\n"
+    "                [--workdir DIR]\n"
     "  --simulate         simulated lines: COM1 leads to the built-in devices, the\n"
     "                     other COM ports to empty lines\n"
     "  --preset [COMn=]FILE\n"
@@ -53,6 +54,11 @@ constexpr const char* usage_text =
     "                     may be repeated, one port each; implies --simulate\n"
     "  --screenshot FILE  writes a PNG picture of the first shown window, then ends\n"
     "                     (offscreen when there is no display)\n"
+    "  --workdir DIR      works in DIR (made with its parents when missing) instead of\n"
+    "                     the current folder; \"~\" at its start is $HOME. The desktop\n"
+    "                     entry starts dorvanex --workdir \"~/dorvanex\". The files of\n"
+    "                     --preset, --screenshot, DORVANEX_REGISTRY and\n"
+    "                     DORVANEX_PRINT_PDF stay meant from where it was started\n"
     "  --version          shows the version and ends\n"
     "  -h, --help         shows this text and ends\n"
     "Environment:\n"
@@ -65,7 +71,9 @@ constexpr const char* usage_text =
     "Files:\n"
     "  $XDG_CONFIG_HOME/dorvanex/ports.conf\n"
     "                     lines COMn=PATH name the device of COMn; \"#\" begins a comment\n"
-    "  krv_con.cfg and the marker files (HZL_mod.cfg, ...) in the current folder\n"
+    "  krv_con.cfg and the marker files (HZL_mod.cfg, ...) in the working folder: the\n"
+    "                     current one, or --workdir's (~/dorvanex from the desktop entry),\n"
+    "                     where the file dialogs open at a first start too\n"
     "Language: German, English or Dutch, the LANGUAGE value of the settings file (D, GB,\n"
     "NL); without one the first start asks in a window of its own, and the Language\n"
     "menu of the main window changes it.\n"
@@ -81,6 +89,7 @@ constexpr dvx::platform::Option options[] = {
     {"--simulate",   "",   false, false,   ""},
     {"--preset",     "",   true,  true,    "--preset needs a file ([COMn=]FILE)"},
     {"--screenshot", "",   true,  false,   "--screenshot needs a file"},
+    {"--workdir",    "",   true,  false,   "--workdir needs a folder"},
 };
 // clang-format on
 constexpr dvx::platform::Program program{.name = "dorvanex",
@@ -121,6 +130,36 @@ std::filesystem::path registry_path() {
     return p;
 }
 
+// --workdir's folder: "~" and "~/..." are taken from the home folder, since a desktop
+// entry's Exec line expands neither "~" nor "$HOME". Empty, with `why`, where there is no
+// home to take it from.
+std::string workdir_of(const std::string& value, std::string& why) {
+    if (value != "~" && !value.starts_with("~/")) return value;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home + value.substr(1);
+    why = "--workdir " + value + " needs HOME";
+    return {};
+}
+
+// Makes the working folder where it is missing and goes there; empty when done, else
+// why not (UTF-8, with the system's reason).
+std::string enter_workdir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec) std::filesystem::current_path(dir, ec);
+    if (!ec) return {};
+    return "cannot use the working folder " + dvx::platform::system_to_utf8(dir) + ": " +
+           dvx::platform::to_utf8(dvx::platform::system_reason(ec.value()));
+}
+
+// A relative path stays meant from the folder the program was started in.
+std::string from_start(const std::string& path) {
+    std::error_code ec;
+    if (path.empty()) return path;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.string();
+}
+
 // Exit codes of --screenshot: the program ended before any window was shown; the
 // picture was taken but could not be written.
 constexpr int exit_no_window = 3;
@@ -151,7 +190,13 @@ int main(int argc, char** argv) {
     if (const std::string wrong = place_presets(line.values("--preset"), presets); !wrong.empty())
         return platform::refuse(program, wrong);
     const bool simulate = line.has("--simulate") || !presets.empty();  // a preset implies it
-    const std::string screenshot = line.value("--screenshot");
+    std::string screenshot = line.value("--screenshot");
+    std::string workdir;
+    if (line.has("--workdir")) {
+        std::string why;
+        workdir = workdir_of(line.value("--workdir"), why);
+        if (!why.empty()) return platform::refuse(program, why);
+    }
 
     // The port first: a preset that cannot be read is refused before any window.
     platform::SteadyClock clock;
@@ -174,6 +219,19 @@ int main(int argc, char** argv) {
         // Lines of ports.conf that name no port are told, not silently skipped.
         for (const std::string& fault : platform::ports_conf_faults(platform::ports_conf_path()))
             std::fprintf(stderr, "dorvanex: %s\n", platform::system_to_utf8(fault).c_str());
+    }
+
+    std::filesystem::path registry_file = registry_path();
+    if (!workdir.empty()) {
+        // The presets are read already; the other files named from outside keep their place.
+        screenshot = from_start(screenshot);
+        registry_file = from_start(registry_file.string());
+        if (const char* pdf = std::getenv("DORVANEX_PRINT_PDF"); pdf && *pdf)
+            ::setenv("DORVANEX_PRINT_PDF", from_start(pdf).c_str(), 1);
+        if (const std::string why = enter_workdir(workdir); !why.empty()) {
+            std::fprintf(stderr, "dorvanex: %s\n", why.c_str());
+            return 2;
+        }
     }
 
     // A picture needs no screen: without a display it is taken offscreen.
@@ -200,7 +258,7 @@ int main(int argc, char** argv) {
     app::QtPrinter printer;
     app::QtTextMetrics metrics;
     platform::DiskFiles files;  // the current working folder
-    platform::FileRegistry registry(registry_path());
+    platform::FileRegistry registry(registry_file);
 
     auto& s = ui::services();
     s.clock = &clock;
@@ -225,7 +283,7 @@ int main(int argc, char** argv) {
 
     // --screenshot: once the first window is shown and the loop has gone idle (its Load
     // and the start-up code have run), picture it and end.
-    bool shot = false;      // a window was pictured
+    bool shot = false;       // a window was pictured
     std::string shot_fault;  // why its picture could not be written
     double shown_ms = -1;
     QPointer<QWidget> first;

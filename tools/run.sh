@@ -7,8 +7,8 @@ set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 . "$src/tools/options.sh"
 usage="Usage: tools/run.sh [--no-install] [--bus direct|hzl|hzl3] [dorvanex options] [-- ...]
-Installs the build's packages, builds dorvanex and dorvanex-sim (what the install puts
-in place) and starts dorvanex with --simulate in
+Installs the build's missing packages, builds dorvanex and dorvanex-sim (what the
+install puts in place) and starts dorvanex with --simulate in
 \${DORVANEX_WORKDIR:-~/dorvanex-demo}. Options in any order:
   --no-install       skips installing the packages (tools/install-deps.sh)
   --bus direct|hzl|hzl3

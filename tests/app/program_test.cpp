@@ -258,6 +258,38 @@ TEST_F(ProgramTest, TheRealPortsFaultsAreToldOnStderrAndTheStartGoesOn) {
         << r.err;
 }
 
+// --workdir: the folder is made where it is missing ("~/" from HOME, as the desktop entry
+// gives it) and krv_con.cfg is read there; a preset, the picture and the registry named
+// from where the program was started stay there.
+TEST_F(ProgramTest, WorksInTheFolderWorkdirNames) {
+    const fs::path start_folder = dir_ / "work", work = dir_ / "home" / "dorvanex" / "new";
+    choose_language(start_folder / "reg" / "registry", "GB");
+    std::ofstream(start_folder / "bus.preset") << "bus 0\ndevice 5 111 404\n";
+    const std::string args = "--workdir '~/dorvanex/new' --screenshot shot.png";
+    const std::string settings =
+        "DORVANEX_REGISTRY=reg DORVANEX_COM4='" + (dir_ / "no-tty").string() + "'";
+
+    Outcome r = start(args + " --preset bus.preset", settings);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("window \"Hauptmen"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(work));
+    EXPECT_TRUE(fs::is_regular_file(start_folder / "shot.png"));
+    EXPECT_FALSE(fs::exists(work / "shot.png"));
+
+    // Its krv_con.cfg names COM4, whose device is missing: told at the start.
+    const std::string con = "3||||";
+    std::ofstream(work / "krv_con.cfg", std::ios::binary)
+        << con << model::checked_end_mark << ' ' << model::checked_sum(con);
+    fs::remove(start_folder / "shot.png");
+    r = start(args, settings);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("dorvanex: COM4: Invalid port number (" + (dir_ / "no-tty").string() +
+                         "): No such file or directory\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_regular_file(start_folder / "shot.png"));
+}
+
 // Every path the program takes from its command line, its environment or its working
 // folder reaches the system as its own bytes: a name with a byte that is no UTF-8 (an
 // older system's umlaut) and one beyond ASCII in UTF-8. Each row shows the file was
@@ -449,7 +481,8 @@ TEST_F(ProgramTest, EndsOnASignalThroughItsOwnEnd) {
         }
         ASSERT_FALSE(gone) << "ended before it held the port, status " << status;
         ASSERT_TRUE(exclusive(slave));
-        EXPECT_FALSE(platform::FileRegistry(registry()).query(model::reg_key, model::reg_form_state))
+        EXPECT_FALSE(
+            platform::FileRegistry(registry()).query(model::reg_key, model::reg_form_state))
             << "nothing saved before the end";
 
         ::kill(pid, c.signal);
