@@ -25,9 +25,11 @@ inline constexpr int version_word = 4;
 void B_FQN_Read_Click();
 
 // The program button B_FQN_Write: asks, checks the image's firmware, the device's
-// firmware, its output jumpers and (by a question) a foreign serial number, then writes
-// the image with the store command. param_snapshot is retaken only when every request
-// and the store succeeded.
+// firmware and type code (a device whose own count is unknown is refused), its output
+// jumpers and (by a question) a foreign serial number, then writes the image with the
+// store command: no word past the device's own set nor past param_count, which the
+// version gate leaves as it was. param_snapshot is retaken only when every request and
+// the store succeeded.
 void B_FQN_Write_Click();
 
 // Firmware word as the version text: "." before the last two digits (405 -> "4.05",

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "link/register_images.h"
 #include "link/serial_line.h"
 #include "link/transactions.h"
 #include "mainwin/device_ops.h"
@@ -16,6 +17,7 @@
 #include "mainwin/page_openers.h"
 #include "model/block_transfer.h"
 #include "model/firmware.h"
+#include "model/model_setup.h"
 #include "model/param_image.h"
 #include "model/param_list.h"
 #include "model/param_words.h"
@@ -39,14 +41,39 @@ bool ask(const std::string& question) {
     return ui::msg_box(question, ui::mb_ok_cancel, ops::title) == ui::id_ok;
 }
 
+// The device's type code and firmware word (registers 0..4, as the read takes them), so
+// that its own set bounds the write. Status words 0..3 stay those of the image's device
+// (the analog output page asks word 0); word 4 is the device's, as before.
+std::int16_t read_device_kind(std::int16_t& code, std::int16_t& version) {
+    std::array<std::int16_t, version_word> kept{};
+    std::copy_n(link::status_regs.begin(), version_word, kept.begin());
+    const std::int16_t result = link::read_device_type(code);
+    version = link::status_regs[version_word];
+    std::copy(kept.begin(), kept.end(), link::status_regs.begin());
+    return result;
+}
+
+// Empty when the device's own parameter count is known, else the refusal: a device
+// whose set is unknown gets no word at all.
+std::string unknown_set(std::int16_t code, std::int16_t version) {
+    const model::ModelTypeRow* type = model::find_model_type(code);
+    if (!type) return texts::msg_device_not_supported;
+    if (model::write_param_count(code, version)) return {};
+    return texts::family_form(texts::msg_sw_version_not_supported,
+                              type->family == model::ModelFamily::krv);
+}
+
 void program_device(Hauptmenue& m, const std::string& image_version) {
     auto* const serial = model::param_image.data() + serial_first;
     std::array<std::int16_t, serial_words> image_serial{};
     std::copy_n(serial, serial_words, image_serial.begin());
 
+    std::int16_t code = 0;
     std::int16_t word = 0;
-    if (link::read_one_reg(version_word, word) != 0) return ops::show(texts::msg_no_connection);
+    if (read_device_kind(code, word) != 0) return ops::show(texts::msg_no_connection);
     if (device_version_text(word) != image_version) return ops::show(texts::msg_version_mismatch);
+    if (const std::string refusal = unknown_set(code, word); !refusal.empty())
+        return ops::show(refusal);
 
     int device_mode = 0;
     if (read_output_mode(device_mode) != 0) return ops::show(texts::msg_no_connection);
@@ -76,7 +103,7 @@ void program_device(Hauptmenue& m, const std::string& image_version) {
     const bool with_serial = m.Ser_No.enabled();
     // A failed request or store leaves the set unsaved in the device: the snapshot stays,
     // so quitting still warns.
-    if (model::write_param_block(with_cal, with_serial) == 0) {
+    if (model::write_param_block(with_cal, with_serial, code, word) == 0) {
         param_snapshot = model::params_to_text();
         run_hook(device_dialog_hooks().programmed);
     }
@@ -102,7 +129,14 @@ void B_FQN_Write_Click() {
     if (!ask(texts::msg_overwrite_params)) return;
     if (link::detect_echo() != 0) return;  // the port fault has been shown
     const std::string image_version = m.curr_version.text();
-    if (model::check_version(image_version) != 0) {
+    // The gate asks whether the family shown supports the image's firmware. It does not
+    // decide how many words the image holds: under the other family's option it would
+    // give the count of that family (a DLX's image counted 128), so param_count stays as
+    // the read or the file left it, and the device's own set bounds the write.
+    const std::int16_t image_count = model::param_count;
+    const bool supported = model::check_version(image_version) == 0;
+    model::param_count = image_count;
+    if (!supported) {
         ops::show(texts::msg_sw_version_not_supported);
         ui::set_mouse_pointer(ui::mp_default);
         return;

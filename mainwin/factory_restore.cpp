@@ -96,8 +96,9 @@ bool read_words_past_copy(int fields) {
 }
 
 // Steps up to the user's OK; the stored set is in the image when it gives true.
-bool prepare(Hauptmenue& m, std::int16_t& code, int& output_mode) {
+bool prepare(Hauptmenue& m, std::int16_t& code, std::int16_t& firmware, int& output_mode) {
     if (link::read_device_type(code) != 0) return ops::show(texts::msg_no_connection), false;
+    firmware = link::status_regs[version_word];
     const auto family = restore_family(code);
     if (!family) return ops::show(texts::msg_device_not_supported), false;
     if (link::read_regs(1000 + serial_first, 4) != 0)
@@ -117,7 +118,7 @@ bool prepare(Hauptmenue& m, std::int16_t& code, int& output_mode) {
     if (stored.empty()) return ops::show(texts::msg_no_stored_config), false;
 
     if (read_output_mode(output_mode) != 0) return ops::show(texts::msg_no_connection), false;
-    m.curr_version.set_text(device_version_text(link::status_regs[version_word]));
+    m.curr_version.set_text(device_version_text(firmware));
     // The device's own family decides, not the option the main window happens to show,
     // and the refusal names that family.
     if (model::check_version_for(*family, m.curr_version.text()) != 0)
@@ -136,11 +137,13 @@ bool prepare(Hauptmenue& m, std::int16_t& code, int& output_mode) {
     return ui::msg_box(texts::msg_overwrite_params, ui::mb_ok_cancel, ops::title) == ui::id_ok;
 }
 
-void write_back(Hauptmenue& m, std::int16_t code, const SavedImage& sent, int output_mode) {
+void write_back(Hauptmenue& m, std::int16_t code, std::int16_t firmware, const SavedImage& sent,
+                int output_mode) {
     const std::string version = m.curr_version.text();
     // Shows its own outcome; the main window follows the device either way. A set the
     // device took is its own type from now on, as after programming.
-    if (model::write_param_block(true, false) == 0) run_hook(device_dialog_hooks().programmed);
+    if (model::write_param_block(true, false, code, firmware) == 0)
+        run_hook(device_dialog_hooks().programmed);
     model::set_model_ui(code);
     // The model set-up has put the default image in place: the set the device got again.
     sent.put_back();
@@ -164,10 +167,11 @@ void m_restore_cfg_Click() {
     std::optional<SavedImage> sent;
     try {
         std::int16_t code = 0;
+        std::int16_t firmware = 0;
         int output_mode = 0;
-        if (!prepare(m, code, output_mode)) return refused();
+        if (!prepare(m, code, firmware, output_mode)) return refused();
         sent.emplace();
-        write_back(m, code, *sent, output_mode);
+        write_back(m, code, firmware, *sent, output_mode);
     } catch (const ui::UiFault& fault) {
         ops::show(fault.text());
         // Before the write the click's state, from it on the set the device was sent.

@@ -47,7 +47,7 @@ bool write_words(int from, int to) {
     return true;
 }
 
-bool write_param_words(bool with_cal, bool with_serial) {
+bool write_param_words(bool with_cal, bool with_serial, int count) {
     const int first = with_cal ? 0 : first_setting;
     if (bus_mode == 0) {
         if (!write_words(first, serial_first)) return false;
@@ -57,8 +57,7 @@ bool write_param_words(bool with_cal, bool with_serial) {
         if (!write_words(bus_address + 1, serial_first)) return false;
     }
     if (with_serial && link::write_regs(param_base + serial_first, serial_words) != 0) return false;
-    if (param_count > base_words &&
-        link::write_regs(param_base + base_words, param_count - base_words) != 0)
+    if (count > base_words && link::write_regs(param_base + base_words, count - base_words) != 0)
         return false;
     return send_store_command() == 0;
 }
@@ -84,8 +83,18 @@ std::int16_t read_param_block(int type_code, std::int16_t version_word) {
     return result;
 }
 
-std::int16_t write_param_block(bool with_cal, bool with_serial) {
-    if (!write_param_words(with_cal, with_serial)) {
+std::optional<std::int16_t> write_param_count(int type_code, std::int16_t version_word) {
+    const auto own = device_param_count(type_code, version_word);
+    if (!own) return std::nullopt;
+    // The device's own count, not the one a family option gives: a DLX sent 128 words
+    // gets word 127 (another device's, from an earlier read) for a register it lacks.
+    return std::min(*own, param_count);
+}
+
+std::int16_t write_param_block(bool with_cal, bool with_serial, int type_code,
+                               std::int16_t version_word) {
+    const auto count = write_param_count(type_code, version_word);
+    if (!count || !write_param_words(with_cal, with_serial, *count)) {
         show("msg_params_not_transmitted");
         return 1;
     }

@@ -8,6 +8,7 @@
 // and empty the main window's comment store (view_bindings.h); the link below knows
 // neither.
 #include <cstdint>
+#include <optional>
 
 namespace dvx::model {
 
@@ -28,13 +29,25 @@ std::int16_t send_store_command();
 // param_image).
 std::int16_t read_param_block(int type_code, std::int16_t version_word);
 
-// Writes param_image in requests of at most 32 registers: from word 0 with with_cal,
-// else from word 70, up to word 122, skipping word 113 (the bus address) behind a
-// gateway; words 123..126 (serial number) only with with_serial; words 127.. when
-// param_count > 127; then the store command. Shows "parameters transmited." (0) or
+// How many words a write may send to the device whose type code and firmware word
+// (status words 0 and 4) were read just before: its own count (device_param_count), and
+// no more than the image holds (param_count). Whatever family option is shown and
+// whichever device or file the image came from, no word past the device's set is sent
+// (a device refuses such a write with exception 02) and no word the image does not hold.
+// None for a device whose count no table holds.
+std::optional<std::int16_t> write_param_count(int type_code, std::int16_t version_word);
+
+// Writes param_image into the device whose type code and firmware word were read just
+// before, in requests of at most 32 registers: from word 0 with with_cal, else from word
+// 70, up to word 122, skipping word 113 (the bus address) behind a gateway; words
+// 123..126 (serial number) only with with_serial; words 127 up to write_param_count
+// when it is above 127; then the store command. Shows "parameters transmited." (0) or
 // msg_params_not_transmitted (1) at the first failed request, the store command
-// included; nothing written before a failure is undone.
-std::int16_t write_param_block(bool with_cal, bool with_serial);
+// included; nothing written before a failure is undone. A device whose count is unknown
+// gets nothing (1, msg_params_not_transmitted); callers refuse it in their own words first.
+// param_count is left as it is.
+std::int16_t write_param_block(bool with_cal, bool with_serial, int type_code,
+                               std::int16_t version_word);
 
 // 1 when one of comment_regs[start .. start+count-1] holds the end mark 3 in its high
 // or low byte, or the range runs outside the image; else 0.

@@ -451,7 +451,7 @@ TEST_P(ProgramDevice, ChangesExactlyTheEditedRegisters) {
     program();
 
     EXPECT_EQ(prompts(), (std::vector<std::string>{overwrite_q, transmitted}));
-    std::vector<Request> expected{{read_fn, 4, 1}, {read_fn, 26, 1}, {read_fn, 1123, 4}};
+    std::vector<Request> expected{{read_fn, 0, 5}, {read_fn, 26, 1}, {read_fn, 1123, 4}};
     if (c.with_cal)
         for (auto r : {Request{write_fn, 1000, 32},
                        {write_fn, 1032, 32},
@@ -502,7 +502,7 @@ TEST_F(DeviceOps, RefusedOrBrokenProgrammingSaysWhyAndReportsWhatWasWritten) {
         std::vector<Request> requests;
         std::vector<std::string> changes;  // in the device's register file
     };
-    const std::vector<Request> checks{{read_fn, 4, 1}, {read_fn, 26, 1}, {read_fn, 1123, 4}};
+    const std::vector<Request> checks{{read_fn, 0, 5}, {read_fn, 26, 1}, {read_fn, 1123, 4}};
     const std::string edit_80 =
         "80: " + std::to_string(marked(80)) + " -> " + std::to_string(marked(80) + 1);
     const std::vector<std::string> word_80{"working " + edit_80, "stored " + edit_80};
@@ -528,31 +528,44 @@ TEST_F(DeviceOps, RefusedOrBrokenProgrammingSaysWhyAndReportsWhatWasWritten) {
          [this] { device().set_status(4, 404); },
          {},
          {overwrite_q, "KRV version is wrong !"},
-         {{read_fn, 4, 1}},
+         {{read_fn, 0, 5}},
+         {}},
+        // The device's own set bounds the write: one whose set no table holds gets nothing.
+        {"device_type_unknown",
+         [this] { device().set_status(0, 77); },
+         {},
+         {overwrite_q, "No support for this device version."},
+         {{read_fn, 0, 5}},
+         {}},
+        {"device_firmware_not_of_its_family",
+         [this] { device().set_status(0, 111); },
+         {},
+         {overwrite_q, "No support for this DLX software version."},
+         {{read_fn, 0, 5}},
          {}},
         {"jumpers_voltage_image_current",
          [this] { device().set_status(26, 10 << 8); },
          {},
          {overwrite_q, jumper_box},
-         {{read_fn, 4, 1}, {read_fn, 26, 1}},
+         {{read_fn, 0, 5}, {read_fn, 26, 1}},
          {}},
         {"output_mode_not_a_number",
          [this] { main().v_mode.set_text("x40"); },
          {},
          {overwrite_q, jumper_box},
-         {{read_fn, 4, 1}, {read_fn, 26, 1}},
+         {{read_fn, 0, 5}, {read_fn, 26, 1}},
          {}},
-        {"silent_at_version",
-         silent_from(read_fn, 4, 4),
+        {"silent_at_type_and_version",
+         silent_from(read_fn, 0, 0),
          {},
          {overwrite_q, no_connection},
-         times4({read_fn, 4, 1}),
+         times4({read_fn, 0, 5}),
          {}},
         {"silent_at_serial",
          silent_from(read_fn, 1123, 1126),
          {},
          {overwrite_q, no_connection},
-         concat({{read_fn, 4, 1}, {read_fn, 26, 1}}, times4({read_fn, 1123, 4})),
+         concat({{read_fn, 0, 5}, {read_fn, 26, 1}}, times4({read_fn, 1123, 4})),
          {}},
         {"serial_differs_cancel",
          [this] { device().set_serial("99887766"); },

@@ -240,7 +240,8 @@ TEST_P(ParamWrite, RequestsDeviceRegistersAndTheStoreCommand) {
     param_image[113] = before[113];  // word 113 holds the bus address: keep the device where it is
     boxes_.answer(ui::id_ok, transmitted);
 
-    EXPECT_EQ(write_param_block(c.with_cal, c.with_serial), 0);
+    EXPECT_EQ(
+        write_param_block(c.with_cal, c.with_serial, device().type_code(), device().version()), 0);
 
     std::vector<WireRequest> expected;
     for (const auto& [start, count] : c.requests)
@@ -262,6 +263,60 @@ TEST_P(ParamWrite, RequestsDeviceRegistersAndTheStoreCommand) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParamWrite, ::testing::ValuesIn(write_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The write sends words up to the smaller of the device's own count (by the type code and
+// firmware word passed) and the image's (param_count), whatever count a family option
+// left in force. The plant is strict: a device refuses a write past its set with
+// exception 02, as a DLX does for register 1127.
+TEST_F(BlockTransfer, WriteSendsNoWordPastTheDevicesSetNorTheImages) {
+    struct Row {
+        const char* name;
+        int address;
+        std::int16_t in_force;            // param_count: the image's words
+        std::vector<WireRequest> beyond;  // the request for words 127.., if any
+    };
+    const Row rows[] = {
+        {"dlx_402_counted_128_by_the_krv_option", 20, 128, {}},
+        {"dlx_306_after_a_krv_416", 3, 140, {}},
+        {"krv_405_image_of_a_dlx_127_words", 1, 127, {}},
+        {"krv_416_image_of_128_words", 17, 128, {{write_fn, 1127, 1}}},
+        {"krv_416_whole", 17, 140, {{write_fn, 1127, 13}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        attach_direct(row.address);
+        plant().set_strict(true);
+        param_count = row.in_force;
+        for (int p = 0; p < row.in_force; ++p) param_image[p] = device().param(p);
+        for (int p = 70; p < row.in_force; ++p)
+            if (p != 113 && (p < 123 || p > 126)) param_image[p] = static_cast<std::int16_t>(-p);
+        boxes_.answer(ui::id_ok, transmitted);
+
+        EXPECT_EQ(write_param_block(false, false, device().type_code(), device().version()), 0);
+
+        std::vector<WireRequest> expected{{write_fn, 1070, 32}, {write_fn, 1102, 21}};
+        expected.insert(expected.end(), row.beyond.begin(), row.beyond.end());
+        expected.push_back({write_fn, 56, 1});
+        EXPECT_EQ(wire_requests(), expected);
+        for (int p = 70; p < device().param_count(); ++p) {
+            SCOPED_TRACE(p);
+            ASSERT_EQ(device().stored_param(p),
+                      p < row.in_force ? param_image[p] : device().param(p));
+        }
+        EXPECT_EQ(param_count, row.in_force) << "the image keeps its count";
+    }
+}
+
+TEST_F(BlockTransfer, WriteGivesADeviceWhoseSetIsUnknownNothing) {
+    attach_direct(1);
+    param_count = 128;
+    boxes_.answer(ui::id_ok, not_transmitted).answer(ui::id_ok, not_transmitted);
+    // KRV 4.20 and a concentrator's code: no table holds their count.
+    EXPECT_EQ(write_param_block(true, true, 11, 420), 1);
+    EXPECT_EQ(write_param_block(true, true, 31, 405), 1);
+    EXPECT_TRUE(wire_requests().empty());
+    EXPECT_EQ(boxes_.shown().size(), 2u);
+}
 
 struct WriteFault {
     const char* name;
@@ -303,7 +358,7 @@ TEST_P(ParamWriteFault, FailureEndsTheWriteAndIsReported) {
     plant().fault(f.fault);
     boxes_.answer(ui::id_ok, not_transmitted);
 
-    EXPECT_EQ(write_param_block(true, false), 1);
+    EXPECT_EQ(write_param_block(true, false, device().type_code(), device().version()), 1);
 
     ASSERT_EQ(boxes_.shown().size(), 1u);
     EXPECT_EQ(boxes_.shown()[0].title, "DORVANEX");
@@ -340,7 +395,7 @@ TEST_F(BlockTransfer, EchoingAdapterCarriesTheWholeWrite) {
     param_image[113] = device().param(113);
     boxes_.answer(ui::id_ok, transmitted);
 
-    EXPECT_EQ(write_param_block(true, true), 0);
+    EXPECT_EQ(write_param_block(true, true, device().type_code(), device().version()), 0);
     EXPECT_EQ(wire_requests().size(), 7u);  // 4 blocks, serial, word 127, store
     const auto written = param_image;
     for (int p = 0; p < 128; ++p) ASSERT_EQ(device().stored_param(p), written[p]);

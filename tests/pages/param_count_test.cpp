@@ -3,6 +3,10 @@
 // the device's own count, so the Program gives every parameter word back as it was.
 // A short read would leave words of the start, another device or a file in the image,
 // which the Program then writes.
+//
+// Then the write side: every way an image comes to be programmed while the other family's
+// option is shown, into a device that refuses a write past its set with exception 02.
+// Program sends the device's own set and its store command, whatever the option says.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +16,7 @@
 #include "mainwin/access_level.h"
 #include "mainwin/device_ops.h"
 #include "model/access.h"
+#include "model/checked_file.h"
 #include "model/param_image.h"
 #include "pages/h_online.h"
 #include "pages/wartung.h"
@@ -212,6 +217,177 @@ TEST_P(ParamCount, ProgramAfterTheReadGivesTheDeviceEveryWordBack) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPathAfterEveryCount, ParamCount, ::testing::ValuesIn(all_cases()),
                          [](const auto& info) { return case_name(info.param); });
+
+// ---- The write side --------------------------------------------------------------
+
+// Devices whose firmware both families list, so the version gate lets Program on under
+// the other family's option, which gives another count: a DLX 4.02 or 3.02 counted 128
+// words (register 1127 refused), a KRV 4.02 counted 127 (its word 127 left out).
+const Kind dlx_402{"dlx402", 111, 402, 127};
+const Kind dlx_302{"dlx302", 112, 302, 127};
+const Kind krv_402{"krv402", 11, 402, 128};
+
+// Where the image comes from before Program.
+enum class Source { read, scan, online, diagnosis, list_double_click, file };
+constexpr const char* source_names[] = {"read", "scan", "online", "diagnosis", "list_double_click",
+                                        "file"};
+
+struct ProgramCase {
+    Bus bus;
+    Source source;
+    Kind target;
+};
+std::string program_case_name(const ProgramCase& c) {
+    return std::string(c.bus.name) + "_" + source_names[static_cast<int>(c.source)] + "_" +
+           c.target.name;
+}
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << program_case_name(c);
+}
+
+std::vector<ProgramCase> program_cases() {
+    const std::vector<std::pair<Bus, std::vector<Source>>> sources{
+        {direct, {Source::read, Source::scan, Source::online, Source::diagnosis, Source::file}},
+        {hzl3, {Source::list_double_click, Source::online, Source::diagnosis, Source::file}},
+    };
+    std::vector<ProgramCase> out;
+    for (const auto& [bus, bus_sources] : sources)
+        for (const Source s : bus_sources)
+            for (const Kind& t : {dlx_402, dlx_302, krv_402}) out.push_back({bus, s, t});
+    return out;
+}
+
+// A configuration file of the family other than the device's, with its firmware and
+// output mode: 1000 words of its own, a serial number other than the device's; the input
+// type and the bus address are the device's (the address would move it on the bus).
+std::string other_family_file(const sim::Transmitter& device) {
+    const int v = device.version();
+    const std::string version =
+        std::to_string(v / 100) + "." + (v % 100 < 10 ? "0" : "") + std::to_string(v % 100);
+    std::string content =
+        "file comment|FILE-002|" + version + "|" + std::to_string(device.status(26) >> 8) + "|";
+    for (int p = 0; p < 1000; ++p)
+        content += std::to_string(p == 99 || p == 113 ? device.param(p) : marked(p, 29)) + "|";
+    const bool dlx_file = device.family() == sim::Family::krv;
+    return content + "0|" + (dlx_file ? "1" : "0") + "|";
+}
+
+class ProgramCount : public LivePageFixture, public ::testing::WithParamInterface<ProgramCase> {
+  protected:
+    sim::Transmitter& add_target() {
+        const ProgramCase& c = GetParam();
+        sim::Transmitter t(c.target.type_code, c.target.version);
+        t.set_serial("27182818");
+        t.set_tag(" TT-777 ");
+        mark_words(t, 0);
+        return c.bus.mode == 0 ? plant_->add(c.bus.target, t)
+                               : plant_->rack(1).add(c.bus.target, t);
+    }
+    void show_family(bool krv) {
+        click(krv ? main().S_KRV : main().S_DLX);
+        ASSERT_EQ(main().S_KRV.value(), krv);
+        ASSERT_EQ(main().S_DLX.value(), !krv);
+    }
+    // The image as the source leaves it, then the other family's option shown.
+    void bring_image(const sim::Transmitter& target) {
+        const ProgramCase& c = GetParam();
+        const bool other_krv = c.target.type_code > 100;
+        auto& m = main();
+        switch (c.source) {
+            case Source::read:
+                read();
+                return show_family(other_krv);
+            case Source::scan:
+                // The scan lists the device and leaves the option as it was.
+                show_family(other_krv);
+                return click(m.Command3D4);
+            case Source::online:
+                run_page(m.B_online, 1.0, [] {
+                    if (auto* p = pages::h_online_inst.peek()) ui::user_click(p->B_Zurueck);
+                });
+                return show_family(other_krv);
+            case Source::diagnosis:
+                run_page(m.Command3D3, 1.0, [] {
+                    pages::DiagnosisPage* p = pages::wartung_inst.peek();
+                    if (!p) p = pages::wartung_krv_inst.peek();
+                    if (p) ui::user_click(p->B_Zurueck);
+                });
+                return show_family(other_krv);
+            case Source::list_double_click:
+                click(m.Command3D4);
+                for (int i = 1; i <= m.liv_scan.item_count(); ++i) {
+                    const ui::ListItem& row = m.liv_scan.item(i);
+                    if (row.text() == "1" && row.sub_item(1) == std::to_string(c.bus.target)) {
+                        user([&m, i] { ui::user_select(m.liv_scan, i, true); });
+                        return show_family(other_krv);
+                    }
+                }
+                ADD_FAILURE() << "the device under test is not listed";
+                return;
+            case Source::file:
+                // The file's option comes with it.
+                write_checked("other.cfg", other_family_file(target));
+                dialogs_.choose("other.cfg");
+                click(m.m_dat_load);
+                ASSERT_EQ(m.S_KRV.value(), other_krv);
+                return;
+        }
+    }
+};
+
+TEST_P(ProgramCount, ProgramSendsTheDevicesOwnSetAndStoresIt) {
+    const ProgramCase& c = GetParam();
+    if (c.bus.mode != 0) write_checked("HZL3_mod.cfg", "1");
+    ASSERT_TRUE(start(c.bus.mode));
+    model::entered_password = model::password_level_2_default;
+    mainwin::apply_access_level();
+    sim::Transmitter& target = add_target();
+    ASSERT_EQ(target.param_count(), c.target.count);
+    boxes_.answer_all(ui::id_ok);
+    // Image word 127 is another device's, from an earlier read.
+    sim::Transmitter& krv =
+        c.bus.mode == 0 ? plant_->device(c.bus.krv_128) : plant_->device(1, c.bus.krv_128);
+    mark_words(krv, 7);
+    select(c.bus.krv_128);
+    read();
+    ASSERT_EQ(model::param_image[127], krv.param(127));
+
+    select(c.bus.target);
+    bring_image(target);
+    ASSERT_EQ(main().curr_version.text().size(), 4u);
+    // The technician's edits: a setting, and the last word past 126 the image holds.
+    model::param_image[80] = static_cast<std::int16_t>(marked(80, 41));
+    const int image_count = model::param_count;
+    if (image_count > 127) model::param_image[127] = static_cast<std::int16_t>(marked(127, 41));
+    const auto image = model::param_image;
+    const RegisterFile before = register_file(target);
+    plant_->set_strict(true);  // a write past its set is refused with exception 02
+    clear_records();
+    click(main().Check3D2);
+    ASSERT_EQ(main().Check3D2.value(), 1);
+
+    program();
+
+    ASSERT_FALSE(prompts().empty());
+    EXPECT_EQ(prompts().back(), "parameters transmited.");
+    for (const auto& e : plant_->log()) EXPECT_EQ(e.exception, 0) << "refused at " << e.start;
+    EXPECT_EQ(model::param_count, image_count) << "the image keeps its count";
+    EXPECT_EQ(model::param_image, image);
+    // The serial number (serial editing locked) and, behind a gateway, the bus address
+    // are the device's own; so are the words the image does not hold.
+    for (int p = 0; p < sim::param_regs; ++p) {
+        SCOPED_TRACE(p);
+        const bool kept = p >= c.target.count || p >= image_count || (p >= 123 && p <= 126) ||
+                          (p == 113 && c.bus.mode != 0);
+        const int want = kept ? before.working[p] : image[p];
+        ASSERT_EQ(target.param(p), want);
+        ASSERT_EQ(target.stored_param(p), want) << "the store command was sent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySourceUnderTheOtherFamily, ProgramCount,
+                         ::testing::ValuesIn(program_cases()),
+                         [](const auto& info) { return program_case_name(info.param); });
 
 }  // namespace
 }  // namespace dvx::testing
