@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/serial_line.h"
+#include "link/transactions.h"
 #include "mainwin/hauptmenu.h"
 #include "mainwin/program_start.h"
 #include "model/access.h"
@@ -46,6 +47,9 @@ class MainWindowFixture : public ServicesFixture {
         link::port_status = 0;
         link::echo_on = 0;
         link::rx_buffer.clear();
+        // Answers a failed exchange still owes are timed on the clock of the test that
+        // left them; each test's clock starts again at 0.
+        link::forget_owed_answers();
         mainwin::sn_change_flag.clear();
         mainwin::param_snapshot = "not started";
         model::password_level_1.clear();
