@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gateway/poll_busy.h"
 #include "link/link.h"
 #include "mainwin/device_ops_common.h"
 #include "model/number_text.h"
@@ -120,12 +121,15 @@ void reset_error_words(std::span<std::int16_t> words, int first_register, double
     bool written = false;
     {
         // Events run while the gateway clears its words. The layer refuses every command
-        // meanwhile, as in a link pause, so no other request (a save, another reset, a
-        // tick's poll) comes between the write and the re-read.
+        // meanwhile, as in a link pause, so no other request (a save, another reset) comes
+        // between the write and the re-read. The page's polls go on in the wait itself:
+        // each is a whole transaction of its own, run nested in the wait, so it neither
+        // meets the write nor the re-read on the line.
         ui::TransactionScope whole_command;
         written = link::write_words(first_register, zeros) == 0;
         if (written) {
             std::fill(words.begin(), words.end(), std::int16_t{0});
+            LineLeftToPolls polls;
             ui::wait_yielding(wait_seconds);
         }
     }

@@ -222,8 +222,9 @@ void scan_device_std() {
     try {
         // Events run between the addresses: the layer refuses every command but the box's
         // cancel meanwhile, as in a link pause, so none starts traffic or changes the
-        // address the scan is stepping through.
-        ui::TransactionScope whole_scan;
+        // address the scan is stepping through. The pointer stays the arrow: the box's
+        // Cancel is the way out, and it must look usable.
+        ui::TransactionScope whole_scan{ui::BusyPointer::as_set};
         for (;; ++n) {
             ui::do_events();  // the cancel button is heard here
             if (!box_still_up(adr_seek_inst)) break;

@@ -309,12 +309,15 @@ int mouse_pointer() {
     return st().busy_pointer ? mp_hourglass : st().pointer;
 }
 
-TransactionScope::TransactionScope() {
+TransactionScope::TransactionScope(BusyPointer pointer)
+    : pointer_as_set_(pointer == BusyPointer::as_set) {
     ++st().transactions;
+    if (pointer_as_set_) ++st().pointer_as_set;
 }
 
 TransactionScope::~TransactionScope() {
     auto& s = st();
+    if (pointer_as_set_) --s.pointer_as_set;
     if (--s.transactions > 0) return;
     if (s.settle_later) {
         s.settle_later = false;
@@ -338,7 +341,7 @@ bool refused_while_busy(const Control& c) {
 
 void events_run() {
     auto& s = st();
-    if (s.transactions == 0 || s.busy_pointer) return;
+    if (s.transactions == 0 || s.busy_pointer || s.pointer_as_set > 0) return;
     s.busy_pointer = true;
     if (s.pointer != mp_hourglass)
         notify([](Observer& o) { o.mouse_pointer_changed(mp_hourglass); });

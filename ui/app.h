@@ -37,8 +37,8 @@ void close_windows_but(const Form* keep);
 
 enum MousePointer : int { mp_default = 0, mp_hourglass = 11 };
 void set_mouse_pointer(int pointer);  // the last set wins
-// The pointer shown: the hourglass while window events run inside a transaction (below),
-// else the one set last.
+// The pointer shown: the hourglass while window events run inside a transaction (below)
+// that shows it, else the one set last.
 int mouse_pointer();
 
 // A transaction on the line: the link holds one around each exchange with a device, and
@@ -50,13 +50,20 @@ int mouse_pointer();
 // window to close then (`set_closes_while_busy`). A refused action changes nothing (no
 // focus move, no value, no event). Code on the transaction's own call stack is not user
 // input and is not refused. From the first pump inside the transaction until it ends the
-// pointer is the hourglass, so a refused click is seen as busy.
+// pointer is the hourglass, so a refused click is seen as busy; a command that offers its
+// own way out meanwhile (a progress box's Cancel) holds the guard with `BusyPointer::as_set`
+// instead, and the pointer stays the one set last for as long as it holds it, through the
+// transactions inside it too.
+enum class BusyPointer { hourglass, as_set };
 class TransactionScope {
   public:
-    TransactionScope();
+    explicit TransactionScope(BusyPointer pointer = BusyPointer::hourglass);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;
+
+  private:
+    bool pointer_as_set_;
 };
 bool transaction_underway();
 

@@ -38,6 +38,7 @@ struct State {
     bool closing_windows = false;  // a close_windows_but runs
     int pointer = mp_default;      // as set last
     int transactions = 0;          // TransactionScopes alive
+    int pointer_as_set = 0;        // of them, those that keep the pointer as set
     bool busy_pointer = false;     // events ran inside the transaction: the hourglass
     bool settle_later = false;     // the keys settle once the transaction ends
     std::vector<TimerEntry> timers;
@@ -104,7 +105,8 @@ void clear_control(Control* c);
 // While a transaction is underway: the user's actions on `c` and its ticks are refused
 // unless it is marked to run then.
 bool refused_while_busy(const Control& c);
-// A pump begins: inside a transaction the pointer turns to the hourglass.
+// A pump begins: inside a transaction the pointer turns to the hourglass, unless one of
+// the scopes alive keeps it as set.
 void events_run();
 
 // Timers.

@@ -90,13 +90,14 @@ inline std::vector<std::string> differences(const World& a, const World& b) {
 
 // How the user uses a control's handlers: clicks, choices, double clicks, the grid's
 // cells and scrolling (rows and columns), the scroll bar, and the keys (typing, Enter, Esc, a
-// paste, Tab to leave it) once it has them.
+// paste, Tab to leave it) once it has them; without `keys` where they cannot reach it (a
+// progress box of ours holds them).
 struct Use {
     bool keys = false;  // the control is given the keys before the operation
     std::vector<std::function<void()>> acts;
 };
 
-inline Use use_of(ui::Control& c) {
+inline Use use_of(ui::Control& c, bool keys_reach = true) {
     Use u;
     const bool click = static_cast<bool>(c.on_click);
     if (click) {
@@ -144,7 +145,7 @@ inline Use use_of(ui::Control& c) {
     auto* t = dynamic_cast<ui::TextBox*>(&c);
     const bool keys = c.on_key_press || c.on_key_down || c.on_key_up || c.on_lost_focus ||
                       c.on_got_focus || (t && (t->on_change || t->on_paste));
-    if (keys && c.focusable_kind()) {
+    if (keys && keys_reach && c.focusable_kind()) {
         u.keys = true;
         if (t) u.acts.push_back([t] { ui::user_paste(*t, "2"); });
         u.acts.push_back([] { ui::user_type("1"); });

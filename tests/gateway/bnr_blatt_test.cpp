@@ -253,6 +253,59 @@ TEST_F(BnrPage, ResetErrorsWritesZerosAndRereadsAfterTwoSeconds) {
     EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
 }
 
+// The page's polls go on in the reset's 2 s wait, each a whole request between the write
+// and the re-read, and show the process data as they move; the page's commands stay
+// refused meanwhile. A poll that is retried past the wait's end holds the re-read back
+// until it has its answer: the two never meet on the line.
+TEST_F(BnrPage, PollingGoesOnDuringTheResetsWait) {
+    struct Row {
+        const char* name;
+        bool retried;
+        int poll_sends;
+    };
+    for (const Row& row :
+         {Row{"answered at once", false, 1}, Row{"retried past the wait", true, 3}}) {
+        SCOPED_TRACE(row.name);
+        prepare_gateway(2);
+        rack(1).set_diag(sim::Diag::crc_error, 5, true);
+        open_page(2);
+        auto& p = page();
+        const PolledReset r = reset_while_polling(
+            p.chk_pool, p.cmd_reset_err, 2.0, 100, row.retried,
+            [&p] { return p.lbl_data[0].caption(); },
+            [&p] {
+                return std::vector<bool>{ui::user_click(p.Command3D1), ui::user_click(p.Command3D2),
+                                         ui::user_click(p.cmd_reset_err),
+                                         ui::user_click(p.chk_pool),
+                                         ui::user_select(p.cmb_rack, 1)};
+            });
+        std::vector<Request> expected{{write_fn, 7, 10}};
+        expected.insert(expected.end(), static_cast<std::size_t>(row.poll_sends),
+                        {read_fn, 100, 80});
+        expected.push_back({read_fn, 0, 26});
+        EXPECT_EQ(r.sent, expected);
+        EXPECT_NE(r.before, "-1");
+        // The polls in the wait moved the data shown; the one retried past it showed its
+        // answer too.
+        EXPECT_NE(row.retried ? r.after : r.during, row.retried ? r.during : r.before)
+            << "the process data stood still";
+        EXPECT_NE(r.after, r.before);
+        EXPECT_EQ(r.taken, std::vector<bool>(5, false));
+        EXPECT_TRUE(r.prompts.empty());
+        EXPECT_EQ(r.polling, 1);
+        EXPECT_EQ(diag_row(4), marks({}));
+        EXPECT_EQ(p.cmb_rack.list_index(), 0);
+        if (row.retried) {
+            EXPECT_GT(r.times.back() - r.times.front(), 3.0) << "the re-read waited for the poll";
+        }
+        EXPECT_EQ(gateway::poll_busy, 0);
+        EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
+        ui::reset_forms();
+        reset_globals();
+        link::reset_link_state();
+    }
+}
+
 TEST_F(BnrPage, AFailedResetKeepsTheBitsTheConcentratorStillHolds) {
     prepare_gateway(2);
     rack(1).set_diag(sim::Diag::crc_error, 5, true);

@@ -2,6 +2,7 @@
 // The main window started on a simulated gateway bus with its transfer menu, the
 // gateway openers installed: the starting point of the gateway and concentrator page
 // tests.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -113,6 +114,55 @@ class GatewayFixture : public DeviceFixture {
     std::vector<sim::LogEntry> log_from(std::size_t since) const {
         const auto& log = plant_->log();
         return {log.begin() + static_cast<std::ptrdiff_t>(since), log.end()};
+    }
+
+    // A page's "Reset Errors" with "Polling" ticked, on a page just opened: one poll
+    // before it, then the reset and the ticks of its wait. Rack 1's first transmitter
+    // moves its word 48, the first of the process data, every 0.1 s. With `retried` the
+    // poll begun in the wait's last second loses its first two answers, so it outlasts
+    // the wait.
+    struct PolledReset {
+        std::vector<Request> sent;  // from the reset's write on
+        std::vector<double> times;  // when each was sent
+        // The first process word shown before the reset, late in its wait and after it
+        // (no tick comes between the re-read and the end of the click).
+        std::string before, during, after;
+        std::vector<bool> taken;  // the page's other commands, tried in the wait
+        std::vector<std::string> prompts;
+        std::int16_t polling = 0;  // "Polling" afterwards
+    };
+    PolledReset reset_while_polling(ui::CheckBox& polling, ui::CommandButton& reset, double wait,
+                                    int poll_register, bool retried,
+                                    const std::function<std::string()>& shown,
+                                    const std::function<std::vector<bool>()>& commands) {
+        plant_->device(1, 1).set_live([](sim::Transmitter& t, double now) {
+            t.set_status(48, static_cast<int>(now * 10) % 30000);
+        });
+        click(polling);
+        loop_.run_for(1.5);
+        PolledReset r;
+        r.before = shown();
+        clear_records();
+        if (retried)
+            loop_.post_after(wait - 0.8, [this, poll_register] {
+                plant_->fault(sim::Fault::silent()
+                                  .function(read_fn)
+                                  .registers(poll_register, poll_register)
+                                  .next(2));
+            });
+        loop_.post_after(wait - 0.1, [&] {
+            r.during = shown();
+            r.taken = commands();
+        });
+        click(reset);
+        for (const auto& e : plant_->log()) {
+            r.sent.push_back({e.function, e.start, e.count});
+            r.times.push_back(e.time);
+        }
+        r.after = shown();
+        r.prompts = prompts();
+        r.polling = polling.value();
+        return r;
     }
 };
 

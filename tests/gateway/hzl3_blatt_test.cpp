@@ -310,16 +310,58 @@ TEST_F(Hzl3Page, ResetErrorsWritesZerosAndRereadsAfterFiveSeconds) {
     EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
 }
 
-// The page's polls would come in the middle of the reset, between its write and its
-// re-read: they wait for its end and go on after it.
-TEST_F(Hzl3Page, PollingWaitsForTheResetsReread) {
-    open_page();
-    click(page().chk_pool);
-    click(page().cmd_reset_err);
-    EXPECT_EQ(requests(), (std::vector<Request>{{write_fn, 11, 20}, {read_fn, 0, 41}}));
-    loop_.run_for(1.5);
-    EXPECT_EQ(requests().back(), (Request{read_fn, 4000, 100}));
-    EXPECT_TRUE(prompts().empty());
+// The page's polls go on in the reset's 5 s wait, each a whole request between the write
+// and the re-read, and show the process data as they move; the page's commands stay
+// refused meanwhile. A poll that is retried past the wait's end holds the re-read back
+// until it has its answer: the two never meet on the line.
+TEST_F(Hzl3Page, PollingGoesOnDuringTheResetsWait) {
+    struct Row {
+        const char* name;
+        bool retried;
+        int poll_sends;
+    };
+    for (const Row& row :
+         {Row{"answered at once", false, 3}, Row{"retried past the wait", true, 5}}) {
+        SCOPED_TRACE(row.name);
+        prepare_gateway(2);
+        gw().set_diag(sim::Diag::crc_error, 2, true);
+        open_page();
+        auto& p = page();
+        const PolledReset r = reset_while_polling(
+            p.chk_pool, p.cmd_reset_err, 5.0, 4000, row.retried,
+            [&p] { return p.flg_result.text_matrix(1, 1); },
+            [&p] {
+                return std::vector<bool>{
+                    ui::user_click(p.Command3D1), ui::user_click(p.cmd_hzl_save),
+                    ui::user_click(p.cmd_reset_err), ui::user_click(p.chk_pool),
+                    ui::user_select(p.cmb_buf_off, 1)};
+            });
+        std::vector<Request> expected{{write_fn, 11, 20}};
+        expected.insert(expected.end(), static_cast<std::size_t>(row.poll_sends),
+                        {read_fn, 4000, 100});
+        expected.push_back({read_fn, 0, 41});
+        EXPECT_EQ(r.sent, expected);
+        EXPECT_FALSE(r.before.empty());
+        EXPECT_FALSE(r.during.empty());
+        // The polls in the wait moved the data shown; the one retried past it showed its
+        // answer too.
+        EXPECT_NE(row.retried ? r.after : r.during, row.retried ? r.during : r.before)
+            << "the process data stood still";
+        EXPECT_NE(r.after, r.before);
+        EXPECT_EQ(r.taken, std::vector<bool>(5, false));
+        EXPECT_TRUE(r.prompts.empty());
+        EXPECT_EQ(r.polling, 1);
+        EXPECT_EQ(diag_row(4), marks({}));
+        EXPECT_EQ(p.cmb_buf_off.list_index(), 0);
+        if (row.retried) {
+            EXPECT_GT(r.times.back() - r.times.front(), 6.0) << "the re-read waited for the poll";
+        }
+        EXPECT_EQ(gateway::poll_busy, 0);
+        EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
+        ui::reset_forms();
+        reset_globals();
+        link::reset_link_state();
+    }
 }
 
 TEST_F(Hzl3Page, ResetShowsAFaultThatIsStillThere) {

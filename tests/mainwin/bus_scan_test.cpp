@@ -194,9 +194,10 @@ TEST_F(BusScan, CancelFinishesTheDeviceInHandAndSelectsTheLastFound) {
 }
 
 // The scan lets events run between its addresses, where the main window's commands are
-// refused under the hourglass: a Read or Program would go to the address the scan stands
-// on, a choice of address or port would move it, a second search would start inside it.
-// The scan sends what it sends without them and ends on the same selection.
+// refused: a Read or Program would go to the address the scan stands on, a choice of
+// address or port would move it, a second search would start inside it. The pointer stays
+// the arrow (the box's Cancel is the way out). The scan sends what it sends without them
+// and ends on the same selection.
 TEST_F(BusScan, TheMainWindowsCommandsAreRefusedBetweenTheAddresses) {
     std::vector<Request> alone;
     int selected_alone = -2;
@@ -224,7 +225,7 @@ TEST_F(BusScan, TheMainWindowsCommandsAreRefusedBetweenTheAddresses) {
             selected_alone = main().adr_select.list_index();
         } else {
             EXPECT_EQ(took, std::vector<bool>(5, false));
-            EXPECT_EQ(pointer, ui::mp_hourglass);
+            EXPECT_EQ(pointer, ui::mp_default);
             EXPECT_EQ(requests(), alone);
             EXPECT_EQ(main().adr_select.list_index(), selected_alone);
         }
@@ -235,7 +236,8 @@ TEST_F(BusScan, TheMainWindowsCommandsAreRefusedBetweenTheAddresses) {
 }
 
 // The same while the empty address 2 waits in a retry pause, where the user's other
-// commands are refused: the cancel is heard and the scan stops before address 3.
+// commands are refused, the pointer still the arrow: the cancel is heard and the scan
+// stops before address 3.
 TEST_F(BusScan, CancelWhileAnAddressWaitsInARetryPauseStopsTheScan) {
     const std::vector<std::pair<const char*, std::function<void()>>> stops = {
         {"cancel_button", [] { ui::user_click(mainwin::adr_seek_inst->Command3D1); }},
@@ -245,10 +247,12 @@ TEST_F(BusScan, CancelWhileAnAddressWaitsInARetryPauseStopsTheScan) {
         SCOPED_TRACE(name);
         prepare(0);
         bool asked = false, heard = false;
-        plant_->device(1).set_live([this, &asked, &heard, stop = stop](sim::Transmitter&, double) {
+        int pointer = -1;
+        plant_->device(1).set_live([&, stop = stop](sim::Transmitter&, double) {
             if (asked) return;
             asked = true;
-            in_next_pause([&heard, stop] {
+            in_next_pause([&heard, &pointer, stop] {
+                pointer = ui::mouse_pointer();
                 stop();
                 heard = !mainwin::adr_seek_inst->visible();
             });
@@ -256,6 +260,7 @@ TEST_F(BusScan, CancelWhileAnAddressWaitsInARetryPauseStopsTheScan) {
         ASSERT_TRUE(start_mode(0));
         scan();
         EXPECT_TRUE(heard);
+        EXPECT_EQ(pointer, ui::mp_default);
         EXPECT_EQ(dev_rows(), std::vector<std::string>{"  1   21040001    TT-101 "});
         EXPECT_EQ(units(), (std::vector<int>{1, 2})) << "the loop ends before address 3";
         EXPECT_FALSE(mainwin::adr_seek_inst.loaded());

@@ -389,5 +389,47 @@ TEST_F(Busy, ThePointerIsTheHourglassFromTheFirstPumpInsideATransactionToItsEnd)
     EXPECT_EQ(pointer.told, std::vector<int>{mp_hourglass});
 }
 
+// A command that offers its own way out (a scan's Cancel) holds the guard with the
+// pointer as set: neither its pumps nor those of the transactions inside it turn the
+// pointer to the hourglass, and the user's actions are refused all the same; a marked
+// control still runs.
+TEST_F(Busy, AGuardHeldWithThePointerAsSetShowsNoHourglass) {
+    Desk& d = open_desk();
+    PointerLog pointer;
+    d.chk.set_runs_while_busy();
+    const int handled = d.handled;
+    std::vector<bool> taken;
+    std::vector<int> shown;
+    auto use = [&] {
+        taken.push_back(user_click(d.btn));
+        taken.push_back(user_click(d.chk));
+        shown.push_back(mouse_pointer());
+    };
+    {
+        TransactionScope command{BusyPointer::as_set};
+        loop_.post(use);
+        wait_yielding(0.1);
+        {
+            TransactionScope transaction;
+            loop_.post(use);
+            wait_yielding(0.1);
+        }
+        loop_.post(use);
+        wait_yielding(0.1);
+    }
+    EXPECT_EQ(taken, (std::vector<bool>{false, true, false, true, false, true}));
+    EXPECT_EQ(shown, std::vector<int>(3, mp_default));
+    EXPECT_EQ(pointer.told, std::vector<int>{});
+    EXPECT_EQ(d.handled - handled, 3);  // the marked check box's three clicks
+
+    // A transaction after it shows the hourglass again.
+    {
+        TransactionScope transaction;
+        do_events();
+        EXPECT_EQ(mouse_pointer(), mp_hourglass);
+    }
+    EXPECT_EQ(mouse_pointer(), mp_default);
+}
+
 }  // namespace
 }  // namespace dvx::ui
