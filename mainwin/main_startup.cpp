@@ -9,6 +9,7 @@
 #include "mainwin/bulk_params.h"
 #include "mainwin/device_ops.h"
 #include "mainwin/hauptmenu.h"
+#include "mainwin/program_start.h"
 #include "model/access.h"
 #include "model/checked_file.h"
 #include "model/con_file.h"
@@ -158,7 +159,7 @@ void end_session() {
         int cancel = 0;
         m->Form_Unload(cancel);
     }
-    ui::end_program();
+    ui::end_program(ui::work_left() ? work_left_behind : 0);
 }
 
 void Hauptmenue::Form_GotFocus() {

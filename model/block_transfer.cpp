@@ -86,6 +86,8 @@ std::int16_t read_param_block(int type_code, std::int16_t version_word) {
 
 std::int16_t write_param_block(bool with_cal, bool with_serial) {
     if (!write_param_words(with_cal, with_serial)) {
+        // The device may hold part of the set: at the program's end that is work left.
+        ui::note_work_left();
         show("msg_params_not_transmitted");
         return 1;
     }
@@ -135,6 +137,7 @@ std::int16_t write_comment_block(int length) {
             link::wait_seconds(comment_pause_seconds);
         }
     }
+    if (!sent) ui::note_work_left();  // the comment may stand cut in the device
     show(sent ? "msg_comment_transmitted" : "msg_params_not_transmitted");
     return sent ? 0 : 1;
 }

@@ -278,6 +278,14 @@ bool closing() {
     return st().closing;
 }
 
+void note_work_left() {
+    if (st().closing) st().work_left = true;
+}
+
+bool work_left() {
+    return st().work_left;
+}
+
 void close_windows_but(const Form* keep) {
     auto& s = st();
     if (s.closing_windows) return;
@@ -494,6 +502,7 @@ void reset_forms() {
     s.ended = false;
     s.exit_code = 0;
     s.closing = false;
+    s.work_left = false;
     s.closing_windows = false;
     s.pointer = mp_default;
     s.busy_pointer = false;

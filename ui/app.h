@@ -30,6 +30,13 @@ int program_exit_code();
 // chooses nothing, without asking anyone, so the handlers under them return.
 void begin_closing();
 bool closing();
+// What that end could not finish: an operation whose failure or abort end runs while the
+// program closes and leaves a device short of what the technician meant (a calibration's
+// switch back or the output's release that did not get through, a bulk set or a Program
+// stopped part way) notes it here, and the end then ends with a non-zero exit code. By
+// hand the operation's own box tells it, so a note before begin_closing counts nothing.
+void note_work_left();
+bool work_left();
 // Closes every loaded window but `keep` through its own Unload, the one loaded last
 // first. A window that refuses (a sheet during its measuring run) stays loaded for a
 // later call. A call from a pump inside one of those Unloads does nothing.
