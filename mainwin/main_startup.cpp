@@ -9,7 +9,6 @@
 #include "mainwin/bulk_params.h"
 #include "mainwin/device_ops.h"
 #include "mainwin/hauptmenu.h"
-#include "mainwin/program_start.h"
 #include "model/access.h"
 #include "model/checked_file.h"
 #include "model/con_file.h"
@@ -159,7 +158,7 @@ void end_session() {
         int cancel = 0;
         m->Form_Unload(cancel);
     }
-    ui::end_program(ui::work_left() ? work_left_behind : 0);
+    ui::end_program();
 }
 
 void Hauptmenue::Form_GotFocus() {

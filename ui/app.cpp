@@ -255,7 +255,7 @@ void remove_observer(Observer* o) {
 void end_program(int exit_code) {
     auto& s = st();
     s.ended = true;
-    s.exit_code = exit_code;
+    s.exit_code = exit_code == 0 && s.work_left ? exit_work_left : exit_code;
     auto forms = s.loaded;
     for (Form* f : forms) f->discard();
     s.active = nullptr;

@@ -78,8 +78,10 @@ class CommandLine : public ::testing::Test {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         pid_t pid = 0;
         const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
         posix_spawn_file_actions_destroy(&actions);
@@ -134,6 +136,7 @@ TEST_F(CommandLine, ProgramsAnswerHelpAndNameAWrongArgument) {
         {{app, "--help"}, 0, "\n  DORVANEX_PRINT_PDF "},
         {{app, "--help"}, 0, "\n  $XDG_CONFIG_HOME/dorvanex/ports.conf\n"},
         {{app, "--help"}, 0, "\nLanguage: German, English or Dutch, the LANGUAGE value"},
+        {{app, "--help"}, 0, "\nbulk set or a Program stopped part way. A second one ends it"},
         {{app, "--version"}, 0, "dorvanex " DVX_VERSION "\n"},
         {{app, "--simulate", "--version"}, 0, "dorvanex " DVX_VERSION "\n"},
         {{app, "--bogus"}, 2, "dorvanex: unknown option --bogus\nUsage: dorvanex"},
@@ -145,9 +148,11 @@ TEST_F(CommandLine, ProgramsAnswerHelpAndNameAWrongArgument) {
         {{app, "--preset"}, 2, "dorvanex: --preset needs a file"},
         {{app, "--preset", "a", "--preset", "COM1=b"}, 2, "dorvanex: two presets for COM1\n"},
         {{app, "--screenshot"}, 2, "dorvanex: --screenshot needs a file\n"},
-        {{app, "--preset", missing}, 2,
+        {{app, "--preset", missing},
+         2,
          "dorvanex: cannot read preset file " + missing + ": No such file or directory\n"},
-        {{app, "--preset", "COM3=" + folder}, 2,
+        {{app, "--preset", "COM3=" + folder},
+         2,
          "dorvanex: cannot read preset file " + folder + ": Is a directory\n"},
         {{sim, "--help"}, 0, "Usage: dorvanex-sim --pty PATH"},
         {{sim, "--version"}, 0, "dorvanex-sim " DVX_VERSION "\n"},
@@ -155,11 +160,13 @@ TEST_F(CommandLine, ProgramsAnswerHelpAndNameAWrongArgument) {
         {{sim}, 2, "dorvanex-sim: --pty PATH is required\n"},
         {{sim, "--pty"}, 2, "dorvanex-sim: --pty needs a path\n"},
         {{sim, "--pty", link, "--bus-mode", "3"}, 2, "dorvanex-sim: --bus-mode takes 0, 1 or 2\n"},
-        {{sim, "--pty", link, "--preset", missing}, 2,
+        {{sim, "--pty", link, "--preset", missing},
+         2,
          "dorvanex-sim: cannot read preset file " + missing + ": No such file or directory\n"},
         {{DVX_BENCH_APP, "--help"}, 0, "Usage: dorvanex_bench [PROGRAM]"},
         {{DVX_BENCH_APP, "--bogus"}, 2, "dorvanex_bench: unknown option --bogus\n"},
-        {{DVX_BENCH_APP, missing}, 2,
+        {{DVX_BENCH_APP, missing},
+         2,
          "dorvanex_bench: cannot run " + missing + ": No such file or directory\n"},
         {{DVX_BENCH_READ, "--help"}, 0, "Usage: read_program_bench"},
         {{DVX_BENCH_READ, "--bogus"}, 2, "read_program_bench: unknown option --bogus\n"},
@@ -171,7 +178,8 @@ TEST_F(CommandLine, ProgramsAnswerHelpAndNameAWrongArgument) {
         {{app, "--help", "--bogus"}, 2, "dorvanex: unknown option --bogus\n"},
         {{sim, "--version", "stray"}, 2, "dorvanex-sim: unexpected argument stray\n"},
         {{sim, "--pty", link, "--pty", link}, 2, "dorvanex-sim: --pty given twice\n"},
-        {{app, "--screenshot", "a.png", "--screenshot", "b.png"}, 2,
+        {{app, "--screenshot", "a.png", "--screenshot", "b.png"},
+         2,
          "dorvanex: --screenshot given twice\n"},
         // What a value means is checked once the line is sound and asks for no usage.
         {{app, "--preset", "COM99=x", "--help"}, 0, "Usage: dorvanex [--simulate]"},
@@ -188,11 +196,16 @@ TEST_F(CommandLine, ProgramsAnswerHelpAndNameAWrongArgument) {
         // Whatever the arguments hold, the terminal gets UTF-8: a name as given, a byte
         // that is no UTF-8 as "?".
         {{app, "--bogus\xFC"}, 2, "dorvanex: unknown option --bogus?\n"},
-        {{app, "--preset", folder + "/Prüf.preset"}, 2,
-         "dorvanex: cannot read preset file " + folder + "/Prüf.preset: No such file or directory\n"},
-        {{app, "--preset", folder + "/Pr\xFC.preset"}, 2,
-         "dorvanex: cannot read preset file " + folder + "/Pr?.preset: No such file or directory\n"},
-        {{sim, "--pty", link, "--preset", folder + "/Zakład\xFC.preset"}, 2,
+        {{app, "--preset", folder + "/Prüf.preset"},
+         2,
+         "dorvanex: cannot read preset file " + folder +
+             "/Prüf.preset: No such file or directory\n"},
+        {{app, "--preset", folder + "/Pr\xFC.preset"},
+         2,
+         "dorvanex: cannot read preset file " + folder +
+             "/Pr?.preset: No such file or directory\n"},
+        {{sim, "--pty", link, "--preset", folder + "/Zakład\xFC.preset"},
+         2,
          "dorvanex-sim: cannot read preset file " + folder +
              "/Zakład?.preset: No such file or directory\n"},
         {{DVX_BENCH_REGISTRY, "--bogus\xFC"}, 2, "registry_bench: unknown option --bogus?\n"},
@@ -248,20 +261,22 @@ TEST_F(CommandLine, InstallPutsTheIconsAndTheSimulatorInPlace) {
 TEST_F(CommandLine, ScriptsAnswerHelpAndNameAWrongArgument) {
     const fs::path src = DVX_SOURCE_DIR;
     std::vector<Case> cases;
-    for (const char* script :
-         {"tools/run.sh", "tools/test.sh", "tools/clang-build.sh", "tools/install-deps.sh", ".ci/run"}) {
+    for (const char* script : {"tools/run.sh", "tools/test.sh", "tools/clang-build.sh",
+                               "tools/install-deps.sh", ".ci/run"}) {
         const std::string path = (src / script).string();
-        const std::string name = fs::path(script).filename() == "run" ? ".ci/run"
-                                                                      : fs::path(script).filename().string();
+        const std::string name =
+            fs::path(script).filename() == "run" ? ".ci/run" : fs::path(script).filename().string();
         cases.push_back({{path, "--help"}, 0, "Usage: " + std::string(script)});
         cases.push_back({{path, "--bogus"}, 2, name + ": unknown option --bogus\nUsage: "});
         cases.push_back({{path, "stray"}, 2, name + ": unexpected argument stray\n"});
     }
     const std::string run_sh = (src / "tools/run.sh").string();
     // Its own options in any order: --no-install after --bus is its own, not dorvanex's.
-    cases.push_back({{run_sh, "--bus", "hzl", "--no-install", "--bogus"}, 2,
+    cases.push_back({{run_sh, "--bus", "hzl", "--no-install", "--bogus"},
+                     2,
                      "run.sh: unknown option --bogus\n"});
-    cases.push_back({{run_sh, "--no-install", "--bus", "hzl4"}, 2,
+    cases.push_back({{run_sh, "--no-install", "--bus", "hzl4"},
+                     2,
                      "run.sh: --bus takes direct, hzl or hzl3\n"});
     cases.push_back({{run_sh, "--bus"}, 2, "run.sh: --bus takes direct, hzl or hzl3\n"});
     cases.push_back({{run_sh, "--no-install", "--preset"}, 2, "run.sh: --preset needs a file\n"});

@@ -415,6 +415,8 @@ TEST_F(Forms, ClosingAnswersEveryBoxAtOnceAndClosesTheWindowsThroughTheirUnload)
     note_work_left();
     EXPECT_TRUE(work_left());
     EXPECT_FALSE(program_ended());
+    EXPECT_THROW(end_program(), ProgramEnded);
+    EXPECT_EQ(program_exit_code(), exit_work_left);
 }
 
 // O8: after show, window code calls refresh() and set_focus(); both are harmless on a
