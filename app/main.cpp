@@ -77,11 +77,13 @@ constexpr const char* usage_text =
     "Language: German, English or Dutch, the LANGUAGE value of the settings file (D, GB,\n"
     "NL); without one the first start asks in a window of its own, and the Language\n"
     "menu of the main window changes it.\n"
-    "Exit codes: 0 ended, 1 the start gave up or a run-time error, 2 a wrong argument,\n"
-    "3 --screenshot showed no window, 4 a box no one could answer (no screen),\n"
-    "5 --screenshot could not write the picture.\n"
-    "SIGINT, SIGTERM and SIGHUP end it as the user would: boxes cancelled, windows\n"
-    "closed, then the main window (exit code 0); a second one ends it at once.\n";
+    "Exit codes: 0 ended, 1 the start gave up, a run-time error or an end on a signal\n"
+    "that left work undone, 2 a wrong argument, 3 --screenshot showed no window, 4 a box\n"
+    "no one could answer (no screen), 5 --screenshot could not write the picture.\n"
+    "SIGINT, SIGTERM and SIGHUP end it as the user would: boxes cancelled (each written\n"
+    "on stderr), windows closed, then the main window (exit code 0); exit code 1 when a\n"
+    "calibration's switch back or the output's release did not reach the device, or a\n"
+    "bulk set or a Program stopped part way. A second one ends it at once.\n";
 
 // clang-format off
 constexpr dvx::platform::Option options[] = {

@@ -39,13 +39,18 @@ namespace {
 
 bool nobody_answers_ = false;
 
-// Title and text (Windows-1252, CR LF lines) of what would have waited, then the end.
-[[noreturn]] void end_unanswered(const std::string& title, const std::string& text) {
+// Title and text (Windows-1252, CR LF lines) of a box no one sees, on stderr.
+void tell_on_stderr(const std::string& title, const std::string& text) {
     std::string lines = platform::to_utf8(text);
     for (std::size_t at = 0; (at = lines.find('\r', at)) != std::string::npos;) lines.erase(at, 1);
-    std::fprintf(stderr,
-                 "dorvanex: %s: %s\ndorvanex: no one can answer it here, so the program ends\n",
-                 platform::to_utf8(title).c_str(), lines.c_str());
+    std::fprintf(stderr, "dorvanex: %s: %s\n", platform::to_utf8(title).c_str(), lines.c_str());
+    std::fflush(stderr);
+}
+
+// What would have waited, then the end.
+[[noreturn]] void end_unanswered(const std::string& title, const std::string& text) {
+    tell_on_stderr(title, text);
+    std::fputs("dorvanex: no one can answer it here, so the program ends\n", stderr);
     std::fflush(stderr);
     ui::end_program(exit_unanswered);
 }
@@ -163,6 +168,10 @@ QString box_text(const std::string& cp1252_text) {
 
 int QtMessageBoxes::show(const ui::MsgBoxRequest& box) {
     if (nobody_answers_) end_unanswered(box.title.value_or(ui::services().app_title), box.prompt);
+    if (ui::closing()) {  // no box is shown any more
+        answered_unseen(box);
+        return ui::cancel_answer(box.style);
+    }
     const ActiveWindowBack back;
     const ButtonSet* set = &button_sets[0];
     for (const auto& b : button_sets)
@@ -187,6 +196,10 @@ int QtMessageBoxes::show(const ui::MsgBoxRequest& box) {
     for (const auto& [b, result] : results)
         if (mb.clickedButton() == b) return result;
     return ui::cancel_answer(box.style);
+}
+
+void QtMessageBoxes::answered_unseen(const ui::MsgBoxRequest& box) {
+    tell_on_stderr(box.title.value_or(ui::services().app_title), box.prompt);
 }
 
 void show_run_time_error(const std::string& what) {

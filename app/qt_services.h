@@ -39,10 +39,12 @@ void show_run_time_error(const std::string& what);
 QIcon window_icon();
 
 // QMessageBox with the style's buttons, default button and icon; a box without a
-// title of its own gets the application's.
+// title of its own gets the application's. A box the end on a signal answers unseen is
+// written on stderr as one no one can answer is ("dorvanex: TITLE: TEXT").
 class QtMessageBoxes final : public ui::MessageBoxes {
   public:
     int show(const ui::MsgBoxRequest& box) override;
+    void answered_unseen(const ui::MsgBoxRequest& box) override;
 };
 
 // "label|pattern|label|pattern" as Qt's name filters ("label (pattern)", patterns

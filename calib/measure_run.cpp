@@ -66,6 +66,8 @@ struct Run {
     // that did not get through is told, a cancelled run's too.
     std::int16_t fail(const std::string* message) {
         const bool left_switched = switched && leave() != 0;
+        // The device goes on measuring the type under calibration.
+        if (left_switched) ui::note_work_left();
         if (message) show(*message);
         if (left_switched && message != &texts::msg_calib_aborted) show(texts::msg_calib_aborted);
         ui::set_mouse_pointer(ui::mp_default);

@@ -69,14 +69,18 @@ H_out_cal::H_out_cal() : WorkPage("H_out_cal", {0, 0, 9690, 8225}) {
     };
     // The output is released before the main window comes back, however the page
     // closes. While another request waits in a link pause the release would be turned
-    // away, so the page stays open then.
+    // away, so the page stays open then. A release that does not get through at the
+    // program's end leaves the output driven with no one to see it: said and noted.
     auto give_back = on_unload;
     on_unload = [give_back](int& cancel) {
         if (link::transaction_underway()) {
             cancel = 1;
             return;
         }
-        clear_out_cal_flag();
+        if (!release_output() && ui::closing()) {
+            ui::note_work_left();
+            mainwin::ops::show(texts::msg_out_calib_aborted);
+        }
         give_back(cancel);
     };
 }

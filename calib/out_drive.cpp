@@ -30,11 +30,15 @@ std::int16_t write_reg_50(double value) {
 }
 
 void clear_out_cal_flag() {
+    release_output();
+}
+
+bool release_output() {
     try {
         link::status_regs[51] = 0;
-        link::write_regs(51, 1);
+        return link::write_regs(51, 1) == 0;
     } catch (const std::exception&) {
-        // Releasing the output is best effort: the page is closing.
+        return false;  // releasing the output is best effort: the page is closing
     }
 }
 

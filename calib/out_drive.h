@@ -13,6 +13,8 @@ std::int16_t write_reg_50(double value);
 
 // status_regs[51] := 0 and one write of it; its outcome is ignored.
 void clear_out_cal_flag();
+// The same write; true when the device took it (a fault counts as not taken).
+bool release_output();
 
 // Reads status words 25..27 (read window 25, 3). 0 done; 1 after the message
 // msg_calib_aborted ("DORVANEX", OK), with the default mouse pointer.

@@ -23,6 +23,12 @@ namespace {
 
 constexpr int param_base = 1000;
 
+// The run stopped before its last row: the devices from there on keep their old word.
+const std::string& stopped() {
+    ui::note_work_left();
+    return texts::msg_bulk_aborted;
+}
+
 // Writes the word into every listed device in list order. The result is the message
 // that ends the run.
 const std::string& update_listed_devices(Hauptmenue& m, std::int16_t p) {
@@ -35,7 +41,7 @@ const std::string& update_listed_devices(Hauptmenue& m, std::int16_t p) {
         // The wait for a device's answers does not yield, so a cancel pressed during the
         // last write is still queued: hear it before deciding on this row.
         if (i > 1) ui::do_events();
-        if (!box_still_up(bulk_update_inst)) return texts::msg_bulk_aborted;
+        if (!box_still_up(bulk_update_inst)) return stopped();
         const ScanRowPlace place = scan_row_place(m.liv_scan.item(i));
         Bulk_Update& box = *bulk_update_inst;
         box.lbl_krv_no.set_caption(std::to_string(place.slot));
@@ -45,7 +51,7 @@ const std::string& update_listed_devices(Hauptmenue& m, std::int16_t p) {
         ui::do_events();  // the cancel button is heard here; it stops the next row
         std::int16_t ok = 0;
         set_one_param(p, ok);
-        if (ok == 0) return texts::msg_bulk_aborted;
+        if (ok == 0) return stopped();
     }
     return texts::msg_bulk_done;
 }
@@ -80,6 +86,7 @@ void cmd_bulk_set_Click() {
         ui::set_mouse_pointer(ui::mp_hourglass);
         ops::show(update_listed_devices(m, bulk_param_table[position]));
     } catch (const std::exception& fault) {
+        if (bulk_update_inst.peek()) ui::note_work_left();  // the run had begun
         ops::show(fault.what());
     }
     // The end steps; a fault here is of no further interest.

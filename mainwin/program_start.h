@@ -26,7 +26,8 @@ void Main();
 // cancels the run; a window that refuses (a sheet while its run ends) stays for the next
 // call. end_session, once no handler runs any more, closes what is left that way and then
 // ends as closing the main window by its frame does: the placement saved and the program
-// ended (ui::end_program, which throws).
+// ended (ui::end_program, which throws; with exit code 1 when an operation noted work it
+// could not finish, ui::note_work_left).
 void close_session_windows();
 [[noreturn]] void end_session();
 

@@ -95,6 +95,8 @@ std::int16_t write_param_block(bool with_cal, bool with_serial, int type_code,
                                std::int16_t version_word) {
     const auto count = write_param_count(type_code, version_word);
     if (!count || !write_param_words(with_cal, with_serial, *count)) {
+        // The device may hold part of the set: at the program's end that is work left.
+        ui::note_work_left();
         show("msg_params_not_transmitted");
         return 1;
     }
@@ -144,6 +146,7 @@ std::int16_t write_comment_block(int length) {
             link::wait_seconds(comment_pause_seconds);
         }
     }
+    if (!sent) ui::note_work_left();  // the comment may stand cut in the device
     show(sent ? "msg_comment_transmitted" : "msg_params_not_transmitted");
     return sent ? 0 : 1;
 }

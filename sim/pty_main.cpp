@@ -8,6 +8,9 @@
 // (killed, crashed) would leave every later open refused. So while no program holds the
 // line's lock (the flock the port takes with the mode) the mode is given back, unless
 // --leave-exclusive asks to see whether the client gave it back itself.
+//
+// SIGUSR1 pulls the cable (what the client sends is dropped, nothing answers) and SIGUSR2
+// plugs it in again, so a test can take the devices away under a running client.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -34,8 +37,11 @@ namespace {
 
 int wake_pipe[2] = {-1, -1};
 
-void on_signal(int) {
-    const char c = 1;
+// What the wake pipe carries: the end, or the cable pulled or plugged in.
+constexpr char wake_end = 'e', wake_pull = 'p', wake_plug = 'c';
+
+void on_signal(int sig) {
+    const char c = sig == SIGUSR1 ? wake_pull : sig == SIGUSR2 ? wake_plug : wake_end;
     [[maybe_unused]] auto n = ::write(wake_pipe[1], &c, 1);
 }
 
@@ -45,7 +51,8 @@ constexpr const char* usage_text =
     "  --pty PATH         serves the plant on a pseudo-terminal reached under PATH (a\n"
     "                     symbolic link, removed again at the end); prints the terminal's\n"
     "                     own path once it is ready, then runs until SIGTERM, SIGINT or\n"
-    "                     SIGHUP\n"
+    "                     SIGHUP; SIGUSR1 pulls the cable (nothing answers), SIGUSR2\n"
+    "                     plugs it in again\n"
     "  --bus-mode 0|1|2   the default plant of a direct bus (0), an HZL (1) or an HZL3\n"
     "                     gateway (2); with --preset, the bus mode the file must have\n"
     "  --echo             the adapter echoes what the master sends\n"
@@ -183,6 +190,8 @@ int main(int argc, char** argv) {
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
+    ::sigaction(SIGUSR1, &sa, nullptr);
+    ::sigaction(SIGUSR2, &sa, nullptr);
 
     std::printf("%s\n", slave_path.c_str());
     std::fflush(stdout);
@@ -194,6 +203,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     double next_check = clock.now();
+    bool pulled = false;  // the cable: requests go nowhere, answers on their way are lost
     for (;;) {
         if (mend_exclusive && clock.now() >= next_check) {
             give_back_orphaned_exclusive(slave);
@@ -222,15 +232,26 @@ int main(int argc, char** argv) {
             rc = 1;
             break;
         }
-        if (n > 0 && (fds[1].revents & POLLIN)) break;
+        bool end = false;
+        if (n > 0 && (fds[1].revents & POLLIN)) {
+            char wake[16];
+            const ssize_t got = ::read(wake_pipe[0], wake, sizeof wake);
+            for (ssize_t i = 0; i < got; ++i) {
+                if (wake[i] == wake_end) end = true;
+                if (wake[i] == wake_pull || wake[i] == wake_plug) pulled = wake[i] == wake_pull;
+            }
+        }
+        if (end) break;
         if (n > 0 && (fds[0].revents & POLLIN)) {
             std::uint8_t buf[512];
             const ssize_t got = ::read(master, buf, sizeof buf);
-            if (got > 0)
+            if (got > 0 && !pulled)
                 port.write(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(got)));
         }
         const int due = port.in_count();
-        if (due > 0 && !write_all(master, port.read(due))) {
+        if (due > 0 && pulled) {
+            port.read(due);
+        } else if (due > 0 && !write_all(master, port.read(due))) {
             std::perror("dorvanex-sim: write");
             rc = 1;
             break;

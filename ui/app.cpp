@@ -255,7 +255,7 @@ void remove_observer(Observer* o) {
 void end_program(int exit_code) {
     auto& s = st();
     s.ended = true;
-    s.exit_code = exit_code;
+    s.exit_code = exit_code == 0 && s.work_left ? exit_work_left : exit_code;
     auto forms = s.loaded;
     for (Form* f : forms) f->discard();
     s.active = nullptr;
@@ -276,6 +276,14 @@ void begin_closing() {
 
 bool closing() {
     return st().closing;
+}
+
+void note_work_left() {
+    if (st().closing) st().work_left = true;
+}
+
+bool work_left() {
+    return st().work_left;
 }
 
 void close_windows_but(const Form* keep) {
@@ -497,6 +505,7 @@ void reset_forms() {
     s.ended = false;
     s.exit_code = 0;
     s.closing = false;
+    s.work_left = false;
     s.closing_windows = false;
     s.pointer = mp_default;
     s.busy_pointer = false;

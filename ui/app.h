@@ -18,7 +18,8 @@ struct ProgramEnded {};
 
 // Ends the program at once: no QueryUnload, Unload or close handler runs, every form
 // is discarded, timers stop. Throws ProgramEnded. A start that had to give up ends with
-// a non-zero exit code, which the top loop hands to the operating system.
+// a non-zero exit code, which the top loop hands to the operating system; so does an end
+// from outside that left work undone (note_work_left, below).
 [[noreturn]] void end_program(int exit_code = 0);
 bool program_ended();
 // The exit code the program was ended with; 0 while it runs.
@@ -30,6 +31,15 @@ int program_exit_code();
 // chooses nothing, without asking anyone, so the handlers under them return.
 void begin_closing();
 bool closing();
+// What that end could not finish: an operation whose failure or abort end runs while the
+// program closes and leaves a device short of what the technician meant (a calibration's
+// switch back or the output's release that did not get through, a bulk set or a Program
+// stopped part way) notes it here, and end_program then ends with exit_work_left where it
+// was asked for 0. By hand the operation's own box tells it, so a note before
+// begin_closing counts nothing.
+constexpr int exit_work_left = 1;
+void note_work_left();
+bool work_left();
 // Closes every loaded window but `keep` through its own Unload, the one loaded last
 // first. A window that refuses (a sheet during its measuring run) stays loaded for a
 // later call. A call from a pump inside one of those Unloads does nothing.

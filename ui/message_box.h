@@ -45,6 +45,9 @@ class MessageBoxes {
   public:
     virtual ~MessageBoxes() = default;
     virtual int show(const MsgBoxRequest& box) = 0;
+    // A box that the end from outside (begin_closing) answered as cancelled without
+    // showing it: no one saw what it said, so the platform may tell it elsewhere.
+    virtual void answered_unseen(const MsgBoxRequest&) {}
 };
 
 }  // namespace dvx::ui

@@ -53,13 +53,20 @@ int cancel_answer(int style) {
 
 // A modal box or dialog: takes the focus, runs its own pump (due timers tick, queued
 // input waits), asks the service, and gives the focus back. While the program is
-// closing no one is asked: the box gives `cancelled` at once.
-template <class Show, class Result>
-static Result boxed(Show show, Result cancelled) {
-    if (closing()) return cancelled;
+// closing no one is asked: the box gives `cancelled` at once, and `unseen` is told.
+template <class Show, class Result, class Unseen>
+static Result boxed(Show show, Result cancelled, Unseen unseen) {
+    if (closing()) {
+        unseen();
+        return cancelled;
+    }
     detail::BoxScope box;
     do_events();
-    Result result = closing() ? cancelled : show();
+    Result result = cancelled;
+    if (closing())
+        unseen();
+    else
+        result = show();
     box.close();
     return result;
 }
@@ -67,7 +74,8 @@ static Result boxed(Show show, Result cancelled) {
 static int show_box(const MsgBoxRequest& req) {
     MessageBoxes* boxes = services().boxes;
     if (!boxes) throw UiFault(platform::FaultText::no_message_boxes);
-    return boxed([&] { return boxes->show(req); }, cancel_answer(req.style));
+    return boxed([&] { return boxes->show(req); }, cancel_answer(req.style),
+                 [&] { boxes->answered_unseen(req); });
 }
 
 int msg_box(const std::string& prompt, int style) {
@@ -95,7 +103,7 @@ void CommonDialog::show(bool save) {
     FileDialogs* d = services().dialogs;
     if (!d) throw UiFault(platform::FaultText::no_file_dialogs);
     FileDialogRequest req{save, dialog_title, flags, default_ext, file_name, filter, filter_index};
-    auto chosen = boxed([&] { return d->show(req); }, std::optional<std::string>());
+    auto chosen = boxed([&] { return d->show(req); }, std::optional<std::string>(), [] {});
     if (!chosen) {
         file_name.clear();
         if (cancel_error) throw UiFault(platform::FaultText::cancel);

@@ -35,6 +35,7 @@ struct State {
     bool ended = false;
     int exit_code = 0;             // of end_program
     bool closing = false;          // begin_closing: boxes are answered at once
+    bool work_left = false;        // note_work_left while closing
     bool closing_windows = false;  // a close_windows_but runs
     int pointer = mp_default;      // as set last
     int transactions = 0;          // TransactionScopes alive

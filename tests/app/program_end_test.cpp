@@ -4,7 +4,8 @@
 // which leaves an exclusive mode on its line as the program leaves it. From each state the
 // end closes what is up as cancelled and the windows through their own unload, lets a
 // transaction end within its own waits and then ends as the main window does: exit code
-// 0, no report of the sanitizers, the placement saved by the main window's end, the port's
+// 0 (1 where it stopped a bulk set part way, EndWithWorkLeft below), no report of the
+// sanitizers, the placement saved by the main window's end, the port's
 // exclusive mode given back, nothing printed, and the device on its own input type with
 // its analog output released and its calibration flag down, read over the line once the
 // program has gone. The signals come from outside once the driver has reached the state,
@@ -24,8 +25,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -47,11 +50,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 struct State {
     const char* name;
     int bus_mode;
     int address = 1;  // of the device looked at: on the direct bus, or its slot in rack 1
+    // What the end says on stderr when it stops this state's work part way, and then ends
+    // with exit code 1; work that finished before the signal ends with 0 and says nothing
+    // of it.
+    const char* stopped_says = nullptr;
 };
 
 void PrintTo(const State& s, std::ostream* os) {
@@ -85,7 +93,7 @@ const State states[] = {
     {"hzl_page", 1},
     {"bnr_page", 1},
     {"hzl3_page", 2},
-    {"bulk_set", 2},
+    {"bulk_set", 2, 1, "Function aborted. Some devices are not updated."},
 };
 
 // What the driver leaves in the stored placement from the state reached on, and again
@@ -196,13 +204,26 @@ struct Delivery {
     std::vector<int> signals;
     bool from_outside = false;
     std::chrono::milliseconds delay{0};
+    // The line's cable pulled just before the signal (from outside only), so every device
+    // is silent during the end; plugged in again once the program has gone.
+    bool pull_cable = false;
+};
+
+// How long the simulator program is given to take the pulled cable before the signal.
+constexpr std::chrono::milliseconds cable_settle{50};
+
+// What a run's line and settings hold besides the state: the plant on the line (the
+// default plant of the bus mode when none) and the language stored.
+struct LineSetup {
+    const sim::Plant* plant = nullptr;
+    const char* language = "GB";
 };
 
 // One run: a working folder, the simulator program on its line and the driven program
 // ending from `state` on the signals of `delivery`.
 class EndRun {
   public:
-    EndRun(const fs::path& dir, const State& state, Delivery delivery)
+    EndRun(const fs::path& dir, const State& state, Delivery delivery, const LineSetup& setup = {})
         : dir_(dir), line_((dir / "bus").string()), delivery_(std::move(delivery)) {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "work");
@@ -219,13 +240,20 @@ class EndRun {
         if (std::string(state.name) != "language_choice") {
             platform::FileRegistry reg(registry());
             reg.create_key(model::reg_key);
-            platform::RegValue v{platform::reg_sz, {'G', 'B', 0}};
+            platform::RegValue v{platform::reg_sz, {}};
+            for (const char* c = setup.language; *c; ++c) v.bytes.push_back(*c);
+            v.bytes.push_back(0);
             reg.set_value(model::reg_key, model::reg_language, v);
         }
-        sim_ = std::make_unique<SimProgram>(
-            DVX_SIM_PROGRAM, line_,
-            std::vector<std::string>{"--bus-mode", std::to_string(state.bus_mode),
-                                     "--leave-exclusive"});
+        std::vector<std::string> sim_options{"--bus-mode", std::to_string(state.bus_mode),
+                                             "--leave-exclusive"};
+        if (setup.plant) {
+            const fs::path preset = dir_ / "plant.preset";
+            std::ofstream(preset, std::ios::binary) << setup.plant->to_text();
+            sim_options.push_back("--preset");
+            sim_options.push_back(preset.string());
+        }
+        sim_ = std::make_unique<SimProgram>(DVX_SIM_PROGRAM, line_, sim_options);
         if (!sim_->ready()) return;
         std::string signals;
         for (const int sig : delivery_.signals)
@@ -274,6 +302,11 @@ class EndRun {
             reached_ = Clock::now();
         }
         if (Clock::now() < *reached_ + delivery_.delay) return;
+        if (delivery_.pull_cable && !pulled_) {
+            sim_->set_cable(false);
+            pulled_ = Clock::now();
+        }
+        if (pulled_ && Clock::now() < *pulled_ + cable_settle) return;
         ::kill(pid_, delivery_.signals.front());
         sent_ = true;
     }
@@ -283,6 +316,7 @@ class EndRun {
         if (outcome_.gone || pid_ <= 0) return true;
         if (::waitpid(pid_, &outcome_.status, WNOHANG) != pid_) return false;
         outcome_.exclusive_left = line_exclusive(line_);
+        if (pulled_) sim_->set_cable(true);
         outcome_.gone = true;
         outcome_.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         outcome_.out = read_file(dir_ / "out.txt");
@@ -298,6 +332,7 @@ class EndRun {
     std::string line_;
     Delivery delivery_;
     std::optional<Clock::time_point> reached_;
+    std::optional<Clock::time_point> pulled_;
     bool sent_ = false;
     std::unique_ptr<SimProgram> sim_;
     pid_t pid_ = -1;
@@ -376,7 +411,9 @@ TEST_P(EndFromEveryState, EndsAsTheTechniciansHandWould) {
         const Outcome& o = run.outcome();
         ASSERT_TRUE(o.gone) << "did not end; " << run.said();
         EXPECT_NE(o.out.find("reached"), std::string::npos) << o.out << o.err;
-        EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0)
+        const bool stopped =
+            state.stopped_says && o.err.find(state.stopped_says) != std::string::npos;
+        EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == (stopped ? 1 : 0))
             << "status " << o.status << "\n"
             << o.err;
         EXPECT_FALSE(sanitizer_spoke(o.err)) << o.err;
@@ -402,6 +439,137 @@ INSTANTIATE_TEST_SUITE_P(States, EndFromEveryState, ::testing::ValuesIn(states),
                          [](const ::testing::TestParamInfo<State>& i) {
                              return std::string(i.param.name);
                          });
+
+// The HZL3 plant of the bulk set caught part way: the default devices and rack 1 filled up,
+// 35 in all, so the run lasts long enough for a signal from outside to catch it too; each
+// holds 777 in word 97 (the first parameter offered), which the image of a fresh start
+// does not hold, so a device written holds another word there.
+sim::Plant bulk_plant() {
+    sim::Plant p = sim::Plant::preset(2);
+    sim::Concentrator& rack1 = p.rack(1);
+    for (int slot = 1; slot <= p.gateway().max_slots(); ++slot)
+        if (!rack1.has(slot)) rack1.add(slot, sim::Transmitter(11, 411));
+    for (auto& [rack, concentrator] : p.gateway().racks())
+        for (auto& [slot, device] : concentrator.slots()) device.set_param(97, 777);
+    return p;
+}
+
+// Word 97 of every device of the plant in the scan's order (rack by rack, slot by slot),
+// read over the line; -1 for one that did not answer.
+std::vector<int> word_97_in_list_order(const std::string& line, sim::Plant& plant) {
+    std::vector<int> words;
+    for (auto& [rack, concentrator] : plant.gateway().racks())
+        for (auto& [slot, device] : concentrator.slots()) {
+            const link::UnitRegister at = link::map_address(2, slot - 1, rack - 1, 1097);
+            const auto w = read_over_line(line, at.unit, at.reg, 1);
+            words.push_back(w ? w->front() : -1);
+        }
+    return words;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Work the end cannot finish: it says so on stderr, in the program's language, as it
+// writes every box it answers unseen, and ends with exit code 1. The device goes silent
+// under a measuring run (the cable pulled just before the signal: the run's switch back
+// cannot reach it) and under an output calibration driving the output (its release
+// cannot), and a bulk set is caught part way. Once the program has gone the cable is
+// plugged in again and the devices are read: the measuring run's type still in 1099, the
+// output still driven, the bulk set's word in the devices of the list up to where it
+// stopped and not after.
+TEST(EndWithWorkLeft, SaysWhatItCouldNotFinishAndEndsWith1) {
+    struct Row {
+        const char* name;
+        State state;
+        const char* language;
+        bool pull_cable;
+        const char* says;  // once, after "dorvanex: DORVANEX: "
+        std::function<void(const EndRun&, sim::Plant&)> holds;
+    };
+    sim::Plant bulk = bulk_plant();
+    const Row rows[] = {
+        {"measuring_run",
+         {"measuring_run", 0},
+         "GB",
+         true,
+         "No connection. Calibration aborted.",
+         [](const EndRun& run, sim::Plant&) {
+             EXPECT_EQ(device_word(run.line(), {"measuring_run", 0}, 1099), 1)
+                 << "the thermocouple type under calibration, not the own 10";
+         }},
+        {"output_driven",
+         {"output_driven", 0},
+         "NL",
+         true,
+         "Er kan geen verbinding met het apparaat tot stand worden gebracht. Kalibratie "
+         "afgebroken.",
+         [](const EndRun& run, sim::Plant&) {
+             EXPECT_EQ(device_word(run.line(), {"output_driven", 0}, 51), 1)
+                 << "the analog output still driven";
+         }},
+        {"bulk_set",
+         {"bulk_set", 2},
+         "D",
+         false,
+         "Funktion abgebrochen. Einige Geräte wurden nicht aktualisiert.",
+         [](const EndRun& run, sim::Plant& plant) {
+             const std::vector<int> words = word_97_in_list_order(run.line(), plant);
+             std::string shown;
+             for (const int w : words) shown += std::to_string(w) + " ";
+             ASSERT_GE(words.size(), 2u);
+             EXPECT_NE(words.front(), 777) << "the first device written: " << shown;
+             EXPECT_EQ(words.back(), 777) << "the last one not: " << shown;
+             EXPECT_TRUE(std::is_partitioned(words.begin(), words.end(),
+                                             [](int w) { return w != 777 && w != -1; }))
+                 << "written up to where it stopped: " << shown;
+         }},
+    };
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    std::vector<std::unique_ptr<EndRun>> runs;
+    std::vector<std::string> traces;
+    for (const Row& r : rows)
+        for (const int sig : signals) {
+            // The cable is pulled from outside, so the signal comes from there too; the bulk
+            // set gets its SIGTERM from within Qt's loop.
+            const bool from_outside = r.pull_cable || sig != SIGTERM;
+            const Delivery d{
+                {sig}, from_outside, from_outside ? random_delay() : 0ms, r.pull_cable};
+            traces.push_back(std::string(r.name) + " " + strsignal(sig) +
+                             (from_outside
+                                  ? " from outside after " + std::to_string(d.delay.count()) + " ms"
+                                  : " from within Qt's loop"));
+            const LineSetup setup{r.state.bus_mode == 2 ? &bulk : nullptr, r.language};
+            runs.push_back(std::make_unique<EndRun>(
+                run_dir(std::string("left-") + r.name + "-" + std::to_string(sig)), r.state, d,
+                setup));
+        }
+    wait_all(runs);
+
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(traces[i]);
+        const Row& row = rows[i / std::size(signals)];
+        EndRun& run = *runs[i];
+        ASSERT_TRUE(run.started());
+        const Outcome& o = run.outcome();
+        ASSERT_TRUE(o.gone) << "did not end; " << run.said();
+        EXPECT_NE(o.out.find("reached"), std::string::npos) << o.out << o.err;
+        EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 1)
+            << "status " << o.status << "\n"
+            << o.err;
+        EXPECT_EQ(count_of(o.err, std::string("dorvanex: DORVANEX: ") + row.says + "\n"), 1u)
+            << o.err;
+        EXPECT_FALSE(sanitizer_spoke(o.err)) << o.err;
+        const auto placement = stored_text(run.registry(), model::reg_form_state);
+        EXPECT_TRUE(placement && *placement != unsaved_mark)
+            << "the placement saved by the main window's end: " << placement.value_or("none");
+        EXPECT_EQ(o.exclusive_left, std::optional<bool>(false));
+        row.holds(run, bulk);
+    }
+}
 
 // A second signal while the end waits for a read's retries ends the program at once, by
 // that signal, without waiting for them; a single one waits them out and ends with 0.

@@ -2,7 +2,6 @@
 // calibration menu, focus and slider moves between the 300 ms ticks, the O.K. buttons,
 // closing; what goes on the wire at which tick, and what lands in the image.
 #include "calib/out_cal.h"
-#include "platform/cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "link/serial_line.h"
 #include "model/param_image.h"
 #include "model/param_words.h"
+#include "platform/cp1252.h"
 #include "sim/transmitter_live.h"
 #include "tests/calib/calib_fixture.h"
 #include "ui/app.h"
@@ -518,6 +518,40 @@ TEST_F(OutCal, ClosingAlwaysReleasesTheOutput) {
         EXPECT_EQ(plant_->log().back().values, std::vector<std::uint16_t>{0});
         EXPECT_EQ(device().status(50), 5170);
         EXPECT_EQ(device().status(51), 0);
+    }
+}
+
+// The release on closing that the device does not take: by hand the page closes without
+// a word, as it always did; at the program's end on a signal it is the last chance, so its
+// box is answered unseen (the desktop program writes it on stderr) and the work is noted
+// as left, which makes the exit code 1.
+TEST_F(OutCal, AReleaseNotTakenAtTheProgramsEndIsToldAndNoted) {
+    for (const bool at_the_end : {false, true}) {
+        SCOPED_TRACE(at_the_end ? "at the end on a signal" : "by hand");
+        start_with(current_jumper);
+        open();
+        H_out_cal* p = &page();
+        focus_and_tick(p->s_out_beg);
+        ASSERT_EQ(device().status(51), 1);
+        clear_records();
+        plant_->fault(Fault::silent());
+        if (at_the_end) {
+            ui::begin_closing();
+            user([this] { ui::close_windows_but(&main()); });
+        } else {
+            user([p] { ui::user_click(p->B_Zurueck); });
+        }
+        loop_.run_for(10.0);
+        EXPECT_EQ(calib::h_out_cal_inst.peek(), nullptr);
+        EXPECT_EQ(writes(), (std::vector<Request>(4, Request{write_fn, 51, 1})));
+        EXPECT_EQ(device().status(51), 1) << "still driven";
+        EXPECT_TRUE(prompts().empty());
+        std::vector<std::string> unseen;
+        for (const auto& b : boxes_.unseen()) unseen.push_back(b.prompt);
+        EXPECT_EQ(unseen, at_the_end
+                              ? std::vector<std::string>{"No connection. Calibration aborted."}
+                              : std::vector<std::string>{});
+        EXPECT_EQ(ui::work_left(), at_the_end);
     }
 }
 

@@ -53,6 +53,10 @@ SimProgram::~SimProgram() {
     }
 }
 
+void SimProgram::set_cable(bool plugged) const {
+    if (pid_ > 0) ::kill(pid_, plugged ? SIGUSR2 : SIGUSR1);
+}
+
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)) {
     if (const char* old = ::getenv(name_.c_str())) saved_ = old;

@@ -23,6 +23,8 @@ class SimProgram {
     SimProgram& operator=(const SimProgram&) = delete;
 
     bool ready() const { return ready_; }
+    // Pulls the cable (nothing the client sends reaches a device) or plugs it in again.
+    void set_cable(bool plugged) const;
 
   private:
     pid_t pid_ = -1;

@@ -157,6 +157,7 @@ TEST_F(CommandLine, ProgramsAnswerHelpAndNameAWrongArgument) {
         {{app, "--help"}, 0, "\n  --workdir DIR "},
         {{app, "--help"}, 0, " dorvanex --workdir \"~/dorvanex\""},
         {{app, "--help"}, 0, "(~/dorvanex from the desktop entry)"},
+        {{app, "--help"}, 0, "\nbulk set or a Program stopped part way. A second one ends it"},
         {{app, "--version"}, 0, "dorvanex " DVX_VERSION "\n"},
         {{app, "--simulate", "--version"}, 0, "dorvanex " DVX_VERSION "\n"},
         {{app, "--bogus"}, 2, "dorvanex: unknown option --bogus\nUsage: dorvanex"},

@@ -343,9 +343,10 @@ TEST_F(Forms, EndProgramUnwindsWithoutUnload) {
 
 // The end from outside the windows (a signal): from begin_closing on no box asks anyone,
 // each answers as its Cancel would (the answer that goes on with nothing where it has no
-// Cancel) and a file dialog chooses nothing. close_windows_but closes every other window
-// through its own Unload, the one loaded last first; one that refuses stays loaded for a
-// later call, and a call from inside an Unload does nothing.
+// Cancel) and is handed to the platform as answered unseen, and a file dialog chooses
+// nothing. close_windows_but closes every other window through its own Unload, the one
+// loaded last first; one that refuses stays loaded for a later call, and a call from
+// inside an Unload does nothing. Work left undone counts only once the end has begun.
 TEST_F(Forms, ClosingAnswersEveryBoxAtOnceAndClosesTheWindowsThroughTheirUnload) {
     other_inst->show_modeless();  // the main window, kept
     page_inst->show_modeless();
@@ -363,8 +364,11 @@ TEST_F(Forms, ClosingAnswersEveryBoxAtOnceAndClosesTheWindowsThroughTheirUnload)
     };
     page_inst->refuse_unload = 1;
 
+    note_work_left();  // by hand: the operation's own box told it
+    EXPECT_FALSE(work_left());
     begin_closing();
     EXPECT_TRUE(closing());
+    EXPECT_FALSE(work_left());
     struct Box {
         int style;
         int answer;
@@ -403,7 +407,16 @@ TEST_F(Forms, ClosingAnswersEveryBoxAtOnceAndClosesTheWindowsThroughTheirUnload)
     EXPECT_EQ(loaded_forms(), std::vector<Form*>{other_inst.peek()});
     EXPECT_TRUE(boxes_.shown().empty());
     EXPECT_TRUE(dialogs_.shown().empty());
+    std::vector<std::string> unseen;
+    for (const MsgBoxRequest& b : boxes_.unseen()) unseen.push_back(b.prompt);
+    std::vector<std::string> asked(std::size(boxes), "Really?");
+    asked.push_back("Save the changes?");
+    EXPECT_EQ(unseen, asked);
+    note_work_left();
+    EXPECT_TRUE(work_left());
     EXPECT_FALSE(program_ended());
+    EXPECT_THROW(end_program(), ProgramEnded);
+    EXPECT_EQ(program_exit_code(), exit_work_left);
 }
 
 // O8: after show, window code calls refresh() and set_focus(); both are harmless on a

@@ -29,6 +29,7 @@ class ScriptedBoxes final : public MessageBoxes {
         std::optional<std::string> expect_title;  // "" expects no title of its own
     };
     int show(const MsgBoxRequest& box) override;
+    void answered_unseen(const MsgBoxRequest& box) override { unseen_.push_back(box); }
     // Queue an answer for the next box.
     ScriptedBoxes& answer(int result, std::optional<std::string> expect_prompt = std::nullopt,
                           std::function<void()> before = nullptr);
@@ -36,8 +37,11 @@ class ScriptedBoxes final : public MessageBoxes {
     // Answer every unscripted box with this result (default: unscripted boxes fail).
     void answer_all(std::optional<int> result) { default_ = result; }
     const std::vector<MsgBoxRequest>& shown() const { return shown_; }
+    // The boxes the program's end answered without showing them.
+    const std::vector<MsgBoxRequest>& unseen() const { return unseen_; }
     void clear() {
         shown_.clear();
+        unseen_.clear();
         script_.clear();
         failures_.clear();
     }
@@ -48,6 +52,7 @@ class ScriptedBoxes final : public MessageBoxes {
     [[noreturn]] void fail(const std::string& why);
     std::deque<Answer> script_;
     std::vector<MsgBoxRequest> shown_;
+    std::vector<MsgBoxRequest> unseen_;
     std::optional<int> default_;
     std::vector<std::string> failures_;
 };
