@@ -130,6 +130,7 @@ class FailedExchange : public BusFixture, public ::testing::WithParamInterface<i
     Outcome run(int mode, const Case& c) {
         loop_.set_guard(1'000'000, 3600);
         wrong_.clear();
+        reset_link_state();  // each case a program started afresh
         attach(sim::Plant::preset(mode));
         if (mode == 0)
             for (const int s : {slot(mode), other_slot(mode)})
