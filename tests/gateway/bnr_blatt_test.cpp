@@ -279,27 +279,11 @@ TEST_F(BnrPage, PollingGoesOnDuringTheResetsWait) {
                                          ui::user_click(p.chk_pool),
                                          ui::user_select(p.cmb_rack, 1)};
             });
-        std::vector<Request> expected{{write_fn, 7, 10}};
-        expected.insert(expected.end(), static_cast<std::size_t>(row.poll_sends),
-                        {read_fn, 100, 80});
-        expected.push_back({read_fn, 0, 26});
-        EXPECT_EQ(r.sent, expected);
         EXPECT_NE(r.before, "-1");
-        // The polls in the wait moved the data shown; the one retried past it showed its
-        // answer too.
-        EXPECT_NE(row.retried ? r.after : r.during, row.retried ? r.during : r.before)
-            << "the process data stood still";
-        EXPECT_NE(r.after, r.before);
-        EXPECT_EQ(r.taken, std::vector<bool>(5, false));
-        EXPECT_TRUE(r.prompts.empty());
-        EXPECT_EQ(r.polling, 1);
+        expect_polled_reset(r, {write_fn, 7, 10}, {read_fn, 100, 80}, row.poll_sends,
+                            {read_fn, 0, 26}, row.retried, 3.0);
         EXPECT_EQ(diag_row(4), marks({}));
         EXPECT_EQ(p.cmb_rack.list_index(), 0);
-        if (row.retried) {
-            EXPECT_GT(r.times.back() - r.times.front(), 3.0) << "the re-read waited for the poll";
-        }
-        EXPECT_EQ(gateway::poll_busy, 0);
-        EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
         ui::reset_forms();
         reset_globals();
         link::reset_link_state();

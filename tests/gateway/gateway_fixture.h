@@ -164,6 +164,32 @@ class GatewayFixture : public DeviceFixture {
         r.polling = polling.value();
         return r;
     }
+
+    // What every page's polled reset must come to: the write, `polls` poll requests of
+    // `poll` in its wait, the re-read; the data moved, the commands refused, nothing
+    // told. A poll retried past the wait held the re-read
+    // back: the two took more than `retried_span`.
+    void expect_polled_reset(const PolledReset& r, Request write, Request poll, int polls,
+                             Request reread, bool retried, double retried_span) {
+        std::vector<Request> expected{write};
+        expected.insert(expected.end(), static_cast<std::size_t>(polls), poll);
+        expected.push_back(reread);
+        EXPECT_EQ(r.sent, expected);
+        // The polls in the wait moved the data shown; the one retried past it showed its
+        // answer too.
+        EXPECT_NE(retried ? r.after : r.during, retried ? r.during : r.before)
+            << "the process data stood still";
+        EXPECT_NE(r.after, r.before);
+        EXPECT_EQ(r.taken, std::vector<bool>(5, false));
+        EXPECT_TRUE(r.prompts.empty());
+        EXPECT_EQ(r.polling, 1);
+        if (retried) {
+            EXPECT_GT(r.times.back() - r.times.front(), retried_span)
+                << "the re-read waited for the poll";
+        }
+        EXPECT_EQ(gateway::poll_busy, 0);
+        EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
+    }
 };
 
 }  // namespace dvx::testing

@@ -336,28 +336,12 @@ TEST_F(Hzl3Page, PollingGoesOnDuringTheResetsWait) {
                     ui::user_click(p.cmd_reset_err), ui::user_click(p.chk_pool),
                     ui::user_select(p.cmb_buf_off, 1)};
             });
-        std::vector<Request> expected{{write_fn, 11, 20}};
-        expected.insert(expected.end(), static_cast<std::size_t>(row.poll_sends),
-                        {read_fn, 4000, 100});
-        expected.push_back({read_fn, 0, 41});
-        EXPECT_EQ(r.sent, expected);
         EXPECT_FALSE(r.before.empty());
         EXPECT_FALSE(r.during.empty());
-        // The polls in the wait moved the data shown; the one retried past it showed its
-        // answer too.
-        EXPECT_NE(row.retried ? r.after : r.during, row.retried ? r.during : r.before)
-            << "the process data stood still";
-        EXPECT_NE(r.after, r.before);
-        EXPECT_EQ(r.taken, std::vector<bool>(5, false));
-        EXPECT_TRUE(r.prompts.empty());
-        EXPECT_EQ(r.polling, 1);
+        expect_polled_reset(r, {write_fn, 11, 20}, {read_fn, 4000, 100}, row.poll_sends,
+                            {read_fn, 0, 41}, row.retried, 6.0);
         EXPECT_EQ(diag_row(4), marks({}));
         EXPECT_EQ(p.cmb_buf_off.list_index(), 0);
-        if (row.retried) {
-            EXPECT_GT(r.times.back() - r.times.front(), 6.0) << "the re-read waited for the poll";
-        }
-        EXPECT_EQ(gateway::poll_busy, 0);
-        EXPECT_EQ(ui::mouse_pointer(), ui::mp_default);
         ui::reset_forms();
         reset_globals();
         link::reset_link_state();

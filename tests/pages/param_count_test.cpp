@@ -99,19 +99,28 @@ std::string config_file() {
     return content + "0|0|";
 }
 
-class ParamCount : public LivePageFixture, public ::testing::WithParamInterface<Case> {
+// The program started on `bus` at access level 2 (the calibration words are written too),
+// with the device under test added where the bus puts it, its words marked 0.
+class CountFixture : public LivePageFixture {
+  protected:
+    sim::Transmitter& start_with_target(const Bus& bus, Kind kind, const char* serial,
+                                        const char* tag) {
+        if (bus.mode != 0) write_checked("HZL3_mod.cfg", "1");
+        EXPECT_TRUE(start(bus.mode));
+        model::entered_password = model::password_level_2_default;
+        mainwin::apply_access_level();
+        sim::Transmitter t(kind.type_code, kind.version);
+        t.set_serial(serial);
+        t.set_tag(tag);
+        mark_words(t, 0);
+        return bus.mode == 0 ? plant_->add(bus.target, t) : plant_->rack(1).add(bus.target, t);
+    }
+};
+
+class ParamCount : public CountFixture, public ::testing::WithParamInterface<Case> {
   protected:
     sim::Transmitter& at(int place) {
         return GetParam().bus.mode == 0 ? plant_->device(place) : plant_->device(1, place);
-    }
-    sim::Transmitter& add_target() {
-        const Case& c = GetParam();
-        sim::Transmitter t(c.target.type_code, c.target.version);
-        t.set_serial("31415926");
-        t.set_tag(" TT-999 ");
-        mark_words(t, 0);
-        return c.bus.mode == 0 ? plant_->add(c.bus.target, t)
-                               : plant_->rack(1).add(c.bus.target, t);
     }
 
     void bring_in_force(Before before) {
@@ -180,12 +189,8 @@ class ParamCount : public LivePageFixture, public ::testing::WithParamInterface<
 
 TEST_P(ParamCount, ProgramAfterTheReadGivesTheDeviceEveryWordBack) {
     const Case& c = GetParam();
-    if (c.bus.mode != 0) write_checked("HZL3_mod.cfg", "1");
-    ASSERT_TRUE(start(c.bus.mode));
-    // The calibration words are written too: level 2, the box ticked.
-    model::entered_password = model::password_level_2_default;
-    mainwin::apply_access_level();
-    sim::Transmitter& target = add_target();
+    sim::Transmitter& target = start_with_target(c.bus, c.target, "31415926", " TT-999 ");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(target.param_count(), c.target.count);
     boxes_.answer_all(ui::id_ok);
 
@@ -272,17 +277,8 @@ std::string other_family_file(const sim::Transmitter& device) {
     return content + "0|" + (dlx_file ? "1" : "0") + "|";
 }
 
-class ProgramCount : public LivePageFixture, public ::testing::WithParamInterface<ProgramCase> {
+class ProgramCount : public CountFixture, public ::testing::WithParamInterface<ProgramCase> {
   protected:
-    sim::Transmitter& add_target() {
-        const ProgramCase& c = GetParam();
-        sim::Transmitter t(c.target.type_code, c.target.version);
-        t.set_serial("27182818");
-        t.set_tag(" TT-777 ");
-        mark_words(t, 0);
-        return c.bus.mode == 0 ? plant_->add(c.bus.target, t)
-                               : plant_->rack(1).add(c.bus.target, t);
-    }
     void show_family(bool krv) {
         click(krv ? main().S_KRV : main().S_DLX);
         ASSERT_EQ(main().S_KRV.value(), krv);
@@ -337,11 +333,8 @@ class ProgramCount : public LivePageFixture, public ::testing::WithParamInterfac
 
 TEST_P(ProgramCount, ProgramSendsTheDevicesOwnSetAndStoresIt) {
     const ProgramCase& c = GetParam();
-    if (c.bus.mode != 0) write_checked("HZL3_mod.cfg", "1");
-    ASSERT_TRUE(start(c.bus.mode));
-    model::entered_password = model::password_level_2_default;
-    mainwin::apply_access_level();
-    sim::Transmitter& target = add_target();
+    sim::Transmitter& target = start_with_target(c.bus, c.target, "27182818", " TT-777 ");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(target.param_count(), c.target.count);
     boxes_.answer_all(ui::id_ok);
     // Image word 127 is another device's, from an earlier read.
