@@ -286,8 +286,7 @@ double silent_seconds() {
 // waits until the line has been quiet for as long as an owed answer may take to be
 // handed on, counted from the later of the exchange's last send and the last byte
 // received. Bytes that come meanwhile are thrown away and start the quiet again, so
-// queued answers are waited out whole; a line that never falls quiet is given one more
-// retry cycle at most.
+// queued answers are waited out whole.
 constexpr double retry_cycle_seconds = max_sends * (answer_seconds + retry_pause_seconds);
 struct Hold {
     double quiet;  // how long the line must be quiet
@@ -306,10 +305,24 @@ void wait_until_unit_free(std::uint8_t unit) {
     auto& hold = holds[unit];
     if (!hold) return;
     platform::Clock& clock = ui::clock();
-    const double give_up = clock.now() + hold->quiet + retry_cycle_seconds;
+    const auto timing = platform::line_timing(MSComm1().settings());
+    const double frame = timing ? longest_frame_chars * timing->char_seconds : 0.0;
+    // A device that queues its requests sends the answers it owes a quiet apart, one a
+    // send at most: the last may end four quiets and frames after the exchange.
+    const double last_owed = hold->since + max_sends * (hold->quiet + frame);
+    // A line that never falls quiet (noise, another talker) is given one retry cycle:
+    // bytes handed on less than a block and a silent interval apart are one stream.
+    const double stream_gap = owed_answer_block() + silent_seconds();
+    double heard = rx_heard_at;
+    std::optional<double> stream_since;
     for (;;) {
         while (get_rx_byte() >= 0) line_threw_bytes = true;
-        const double until = std::min(std::max(hold->since, rx_heard_at) + hold->quiet, give_up);
+        if (rx_heard_at > heard) {
+            if (!stream_since || rx_heard_at - heard > stream_gap) stream_since = rx_heard_at;
+            heard = rx_heard_at;
+        }
+        double until = std::min(std::max(hold->since, heard) + hold->quiet, last_owed);
+        if (stream_since) until = std::min(until, *stream_since + retry_cycle_seconds);
         if (clock.now() >= until) break;
         wait_rx_until(until, true);
     }

@@ -322,7 +322,12 @@ TEST_P(FailedExchange, LeavesNoAnswerToTheUnitsNextRequest) {
 // owes nothing; an exchange with a send unanswered holds the unit's next request until the
 // line has been quiet for an answer three time-outs and 0.3 s late. Prints the figures of
 // link/README.md.
-class RefusalsAndHolds : public BusFixture {};
+class RefusalsAndHolds : public BusFixture {
+  protected:
+    static double retry_cycle_seconds() {
+        return max_sends * (answer_seconds + retry_pause_seconds);
+    }
+};
 
 TEST_F(RefusalsAndHolds, CostWhatTheLineCanStillOwe) {
     struct Case {
@@ -382,6 +387,27 @@ TEST_F(RefusalsAndHolds, CostWhatTheLineCanStillOwe) {
         std::printf("%s: %d sends, %.3f s; the next request sent after %.3f s\n", c.name,
                     first.sends, took, waited);
     }
+}
+
+// A line that never falls quiet (another talker's bytes back to back) holds the unit
+// for one retry cycle of them; answers a queued device still owes, each a quiet after
+// the one before, are waited out whole, past that cycle.
+TEST_F(RefusalsAndHolds, ALineThatNeverFallsQuietIsGivenOneRetryCycle) {
+    attach(sim::Plant::preset(0), 1);
+    port().set_delivery_interval(0.016);
+    plant().fault(Fault::silent().unit(1).next(4));
+    ASSERT_NE(read_transaction(1000, 2).status, link_status::done);
+    const double talker = clock_.peek() + 0.5;
+    const double char_seconds = port().byte_time();
+    port().put_on_line(std::vector<std::uint8_t>(static_cast<std::size_t>(20.0 / char_seconds), 7),
+                       talker);
+    const std::size_t logged = requests();
+    read_transaction(1000, 2);  // its answers meet the talker's bytes
+    ASSERT_GT(requests(), logged);
+    const double sent = plant().log()[logged].time;
+    EXPECT_GE(sent, talker + retry_cycle_seconds());
+    // The quiet before the send gives the stream one longest frame and a block more.
+    EXPECT_LT(sent, talker + retry_cycle_seconds() + 256 * char_seconds + 0.255 + 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, FailedExchange, ::testing::Values(0, 1, 2),
