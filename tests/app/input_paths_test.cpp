@@ -482,6 +482,7 @@ TEST_F(InputTable, EachPathDoesWhatTheTableSaysOnEachKindOfControl) {
         {"right double click", "liv", false,
          [&](EveryKind& f) {
              QTest::mouseDClick(viewport(f.liv), Qt::RightButton, {}, QPoint(10, 5));
+             QTest::mouseRelease(viewport(f.liv), Qt::RightButton, {}, QPoint(10, 5));
          },
          "liv: 0"},
         {"middle click", "vsb", false,
@@ -754,6 +755,8 @@ TEST_F(RealWindows, EveryPathThatDoesNothingChangesNothingOnEveryWindow) {
              for (QWidget* part : parts_of(w)) {
                  QTest::mouseClick(part, Qt::RightButton);
                  QTest::mouseDClick(part, Qt::RightButton);
+                 // QTest's double click is its press alone: the user lets the button go.
+                 QTest::mouseRelease(part, Qt::RightButton);
                  // The middle button pastes into a text box.
                  if (c.kind() != ui::Kind::text_box) QTest::mouseClick(part, Qt::MiddleButton);
              }

@@ -1,13 +1,20 @@
 #include "tests/app/qt_test_app.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <filesystem>
 #include <string>
 
+#include "app/qt_services.h"
 #include "app/twips.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -30,6 +37,28 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace dvx::testing {
+
+namespace {
+
+// Takes the releases that tell Qt no button and no modifier key is held any more.
+class ReleaseSink final : public QWidget {
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+// The QApplication's loop flag QCoreApplication::exit() sets for the loops to come: an
+// exec() then returns -1 at once. Only QCoreApplication::exec() clears it.
+bool quit_pending() {
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+    return probe.exec() == -1;
+}
+
+struct CleanSlateAfterEachTest final : ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { qt_clean_slate(); }
+};
+
+}  // namespace
 
 QApplication& qt_app() {
     static int argc = 1;
@@ -64,9 +93,36 @@ QApplication& qt_app() {
         }
         QApplication::setQuitOnLastWindowClosed(false);
         app::set_screen_dpi(96);  // twips to pixels exactly 15:1 in the expectations
+        ::testing::UnitTest::GetInstance()->listeners().Append(new CleanSlateAfterEachTest);
         return a;
     }();
     return *app;
+}
+
+void qt_clean_slate() {
+    if (!qApp) return;
+    for (QWidget* p = QApplication::activePopupWidget(); p; p = QApplication::activePopupWidget())
+        p->close();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    if (quit_pending()) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    // QTest keeps the buttons of its presses until their releases (a double click of its
+    // own is no more than the press), and Qt keeps the last event's modifiers.
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons() | QTestPrivate::qtestMouseButtons;
+    if (held != Qt::NoButton || QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+        ReleaseSink sink;
+        for (const Qt::MouseButton b :
+             {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton})
+            if (held & b) QTest::mouseRelease(&sink, b);
+        QTest::keyRelease(&sink, Qt::Key_Shift);
+    }
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    app::set_nobody_answers(false);
+    app::set_screen_dpi(96);
 }
 
 }  // namespace dvx::testing
