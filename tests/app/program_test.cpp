@@ -289,10 +289,14 @@ TEST_F(ProgramTest, APrintOutKilledInTheWriteLeavesTheEarlierOne) {
     };
     const std::string driven = registry_env() + " QT_QPA_PLATFORM=offscreen DORVANEX_PRINT_PDF='" +
                                pdf.string() + "' DVX_DRIVE=printed DVX_DRIVE_SIGNALS=15";
+    // LOCPATH as another test may have left it (a German locale of ours) would make the C
+    // library keep a list the leak check of the driven program reports.
+    const auto in_shell = [](const std::string& first) {
+        return " sh -c 'unset LOCPATH; " + first + " exec \"$0\" \"$@\"'";
+    };
 
     // 8 blocks (4 or 8 KiB, as the shell counts them): less than the print-out.
-    Outcome r = start("--simulate", driven + " sh -c 'ulimit -f 8; exec \"$0\" \"$@\"'", {},
-                      DVX_DRIVEN_EXE);
+    Outcome r = start("--simulate", driven + in_shell("ulimit -f 8;"), {}, DVX_DRIVEN_EXE);
     EXPECT_NE(r.code, 0) << r.err;
     EXPECT_EQ(read(), earlier);
     const std::vector<std::uintmax_t> cut = temporaries();
@@ -300,7 +304,7 @@ TEST_F(ProgramTest, APrintOutKilledInTheWriteLeavesTheEarlierOne) {
     EXPECT_GT(cut[0], 0U);
     EXPECT_LE(cut[0], 8U * 1024);
 
-    r = start("--simulate", driven, {}, DVX_DRIVEN_EXE);
+    r = start("--simulate", driven + in_shell(""), {}, DVX_DRIVEN_EXE);
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string now = read();
     EXPECT_EQ(now.rfind("%PDF-", 0), 0U);
