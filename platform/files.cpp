@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -170,11 +171,6 @@ int write_whole(int fd, std::string_view bytes) {
     return 0;
 }
 
-void write_bytes(int fd, const std::string& bytes, const fs::path& file) {
-    if (const int err = write_whole(fd, bytes)) throw write_fault(err, file);
-    if (::fsync(fd) != 0) throw write_fault(errno, file);
-}
-
 // The new file takes the old one's owner (where the process may give it; a group of its
 // own is allowed) and then its mode, before any byte is in it.
 void keep_owner_and_mode(int fd, const struct stat& old) {
@@ -191,6 +187,52 @@ void sync_folder(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+// Where a replacement stopped, with the system's error number: the new file could not
+// be made, its bytes not written and flushed, or it could not take the old one's place.
+enum class Step { make, write, place };
+struct Stopped {
+    Step step;
+    int err;
+};
+
+// The replacement of `file` (a link already followed) that replace_file and
+// write_output_file share; nothing when it is done. On a stop the old file is as it was
+// and the temporary file is gone.
+std::optional<Stopped> replace_whole(const fs::path& file, std::string_view bytes) {
+    struct stat old {};
+    const bool had = ::stat(file.c_str(), &old) == 0;
+    // The rename needs only the folder's permission; the file's own says whether it may
+    // be changed.
+    if (had && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Stopped{Step::make, errno};
+    remove_ended_temps(file);
+    std::string temp;
+    int raw = -1;
+    for (int attempt = 0; raw < 0; ++attempt) {
+        temp = temp_name(file);
+        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // A name left by a crashed process of the same id: take the next one.
+        if (raw < 0 && (errno != EEXIST || attempt == 100)) return Stopped{Step::make, errno};
+    }
+    Fd fd(raw);
+    if (had) keep_owner_and_mode(fd.get(), old);
+    int err = write_whole(fd.get(), bytes);
+    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+    if (::close(fd.release()) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        return Stopped{Step::write, err};
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        err = errno;
+        ::unlink(temp.c_str());
+        return Stopped{Step::place, err};
+    }
+    sync_folder(file);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -248,48 +290,36 @@ FileLock::~FileLock() {
 
 void replace_file(const fs::path& path, const std::string& bytes) {
     const fs::path file = saved_file(path);
-    struct stat old {};
-    const bool had = ::stat(file.c_str(), &old) == 0;
-    // The rename needs only the folder's permission; the file's own says whether it may
-    // be changed.
-    if (had && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM || errno == EROFS))
-        throw FileFault(Kind::denied, FaultText::permission_denied, file);
-    remove_ended_temps(file);
-    std::string temp;
-    int raw = -1;
-    for (int attempt = 0; raw < 0; ++attempt) {
-        temp = temp_name(file);
-        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        // A name left by a crashed process of the same id: take the next one.
-        if (raw < 0 && (errno != EEXIST || attempt == 100)) throw open_fault(errno, file);
-    }
-    Fd fd(raw);
-    try {
-        if (had) keep_owner_and_mode(fd.get(), old);
-        write_bytes(fd.get(), bytes, file);
-        if (::close(fd.release()) != 0) throw write_fault(errno, file);
-        if (::rename(temp.c_str(), file.c_str()) != 0) {
-            const int err = errno;
+    const auto stopped = replace_whole(file, bytes);
+    if (!stopped) return;
+    const int err = stopped->err;
+    switch (stopped->step) {
+        case Step::make:
+            throw open_fault(err, file);
+        case Step::write:
+            throw write_fault(err, file);
+        case Step::place:
             if (err == EACCES || err == EPERM || err == EROFS) throw open_fault(err, file);
             if (err == EIO) throw write_fault(err, file);
             throw FileFault(Kind::other, FaultText::path_file_access_error, file);
-        }
-    } catch (const Fault&) {
-        ::unlink(temp.c_str());
-        throw;
     }
-    sync_folder(file);
 }
 
 int write_output_file(const fs::path& file, std::string_view bytes) {
-    const int raw = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (raw < 0) return errno;
-    Fd fd(raw);
-    int err = write_whole(fd.get(), bytes);
-    if (::close(fd.release()) != 0 && err == 0) err = errno;
-    if (err != 0) ::unlink(file.c_str());  // no part of it is left
-    return err;
+    // A device, a FIFO or a socket (/dev/stdout, a pipe) takes the bytes as they come:
+    // there is no earlier file to keep, and a rename would put a plain file in its place.
+    // The kernel follows the name here, also a link of /proc that names no path.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        const int raw = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (raw < 0) return errno;
+        Fd fd(raw);
+        const int err = write_whole(fd.get(), bytes);
+        if (::close(fd.release()) != 0 && err == 0) return errno;
+        return err;
+    }
+    const auto stopped = replace_whole(saved_file(file), bytes);
+    return stopped ? stopped->err : 0;
 }
 
 // The path as the system takes it: the base folder's bytes and the path's, unchanged.

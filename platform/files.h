@@ -111,9 +111,11 @@ class FileLock {
 void replace_file(const std::filesystem::path& file, const std::string& bytes);
 
 // Writes a file the program makes for the technician (a picture, a print-out), not one
-// of the system's settings: created or emptied and written at once under exactly the
-// bytes of its path, with no lock and no temporary file. 0 when written, else the
-// system's error number (errno); a file that could not be written whole is removed.
+// of the system's settings, under exactly the bytes of its path: replaced whole as
+// replace_file does (a link stays a link), but with no lock, as no other instance reads
+// it. 0 when written, else the system's error number (errno); the earlier file is then as
+// it was and no temporary file is left. A device or a FIFO (/dev/stdout) takes the bytes
+// as they come.
 int write_output_file(const std::filesystem::path& file, std::string_view bytes);
 
 // Plain files under a base folder ("" = the process's current folder). write_all takes

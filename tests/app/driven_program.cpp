@@ -1,6 +1,7 @@
 // dorvanex_driven: the desktop program itself (app/main.cpp with its services, loop,
 // renderer and signal end) and, in place of a technician's hand, a driver for the tests
-// of its end on a signal (program_end_test.cpp). DVX_DRIVE names a state; the driver
+// of its end on a signal (program_end_test.cpp) and of a print-out cut short
+// (program_test.cpp). DVX_DRIVE names a state; the driver
 // takes the program there through the user's own actions (ui/input.h, posted to the
 // layer as the renderer posts them, and the buttons of Qt's boxes), writes "reached" on
 // stdout and sends the program the signals DVX_DRIVE_SIGNALS lists ("15", or "15,2": the
@@ -27,7 +28,9 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,6 +220,13 @@ std::vector<Step> steps_of(const std::string& state) {
     if (state == "print_overwrite")  // Qt's own question over its print dialog
         return start + menu("m_dat_print", [] { return box_up<QPrintDialog>() != nullptr; }) +
                print_to_existing_file();
+    if (state == "printed")  // the configuration printed whole to DORVANEX_PRINT_PDF
+        return start + menu("m_dat_print", [] {
+                   const char* pdf = std::getenv("DORVANEX_PRINT_PDF");
+                   std::ifstream in(pdf ? pdf : "", std::ios::binary);
+                   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+                   return idle() && bytes.find("%%EOF") != std::string::npos;
+               });
     if (state == "quit_question")
         return start +
                click("Hauptmenü", "B_exit", [] { return box_up<QMessageBox>() != nullptr; });

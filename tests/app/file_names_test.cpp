@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,10 +55,11 @@ std::string bytes_of(const fs::path& p) {
 // The main window with Qt's message boxes and file dialogs, answered as a user would: a
 // file dialog gets the path typed into its name field (or its proposal as it stands) and
 // Enter, a box is read and answered with Enter (Esc from the sixth since the last choice,
-// so a save that keeps failing ends). A dialog that is still up at its next look did not
-// take the name: it is left with Esc and counted. Boxes have a timer of their own: a box
-// that comes up from the Enter that answers a dialog is shown while the dialog's timer is
-// still in its tick, and Qt fires no timer again from within its own tick.
+// so a save that keeps failing ends; Yes to Qt's question whether to overwrite a PDF). A dialog
+// that is still up at its next look did not take the name: it is left with Esc and counted. Boxes
+// have a timer of their own: a box that comes up from the Enter that answers a dialog is shown
+// while the dialog's timer is still in its tick, and Qt fires no timer again from within its own
+// tick.
 class QtFileNames : public DeviceFixture {
   protected:
     void SetUp() override {
@@ -78,6 +82,10 @@ class QtFileNames : public DeviceFixture {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         boxes_seen_.push_back(box->text().toStdString());
+        // Qt's own question whether to overwrite the PDF file typed in its print dialog:
+        // yes, as the technician who typed that name.
+        if (qobject_cast<QPrintDialog*>(box->parentWidget()) && box->button(QMessageBox::Yes))
+            return box->button(QMessageBox::Yes)->click();
         QTest::keyClick(box->focusWidget() ? box->focusWidget() : box,
                         boxes_seen_.size() > 5 ? Qt::Key_Escape : Qt::Key_Return);
     }
@@ -462,6 +470,111 @@ TEST_F(QtFileNames, APrintOutLandsUnderItsNameOrIsToldWithIt) {
             EXPECT_EQ(files_under(dir_), before_print) << "nothing left anywhere";
         }
     }
+    platform::set_fault_language(platform::FaultLanguage::english);
+    ui::services().printer = before;
+}
+
+// An earlier print-out stays whole unless the new one is written whole: a size limit that
+// cuts the write short and a disk full to the last block (also for a PDF file chosen in
+// Qt's print dialog) are told as any print-out that cannot be written, with the file and
+// the reason, and leave no temporary file. A name that is a link to a file elsewhere
+// (beyond ASCII, both) stays a link, and the file it names gets the whole print-out.
+TEST_F(QtFileNames, AnEarlierPrintOutStaysUnlessTheNewOneIsWrittenWhole) {
+    ASSERT_TRUE(start());
+    app::QtPrinter printer;
+    printer.default_printer = [] { return std::unique_ptr<QPrinter>(); };
+    ui::Printer* const before = ui::services().printer;
+    ui::services().printer = &printer;
+    platform::set_fault_language(platform::FaultLanguage::german);
+    const std::string earlier = "%PDF-1.4 an earlier print-out\n";
+    const auto put = [](const fs::path& p, const std::string& bytes) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    };
+    const auto temporaries = [](const fs::path& folder) {
+        std::vector<fs::path> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().find(".new-") != std::string::npos)
+                names.push_back(e.path());
+        return names;
+    };
+    const auto whole_pdf = [](const std::string& b) {
+        return b.rfind("%PDF-", 0) == 0 && b.find("%%EOF") != std::string::npos &&
+               b.find("%%EOF") + 7 >= b.size();
+    };
+
+    const fs::path link = dir_ / "Berichte" / "letzter Prüfbericht.pdf";
+    const fs::path target = dir_ / "Ablage" / "Prüfbericht Nr. 1.pdf";
+    put(target, earlier);
+    fs::create_directories(link.parent_path());
+    fs::create_symlink("../Ablage/Prüfbericht Nr. 1.pdf", link);
+    {
+        const ScopedEnv env("DORVANEX_PRINT_PDF", link.string());
+        boxes_seen_.clear();
+        click(main().m_dat_print);
+        EXPECT_TRUE(boxes_seen_.empty()) << boxes_seen_.front();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), "../Ablage/Prüfbericht Nr. 1.pdf");
+        EXPECT_TRUE(whole_pdf(bytes_of(target))) << bytes_of(target).size() << " bytes";
+        EXPECT_EQ(temporaries(target.parent_path()), std::vector<fs::path>{});
+    }
+
+    const fs::path limited = dir_ / "Prüf" / "Maß.pdf";
+    put(limited, earlier);
+    {
+        const ScopedEnv env("DORVANEX_PRINT_PDF", limited.string());
+        boxes_seen_.clear();
+        rlimit was{};
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        rlimit small = was;
+        small.rlim_cur = 1024;  // far less than a page of PDF
+        const auto signal_was = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        click(main().m_dat_print);
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        ::signal(SIGXFSZ, signal_was);
+        EXPECT_EQ(boxes_seen_, std::vector<std::string>{"Druckerfehler\n" + limited.string() +
+                                                        "\nFile too large"});
+        EXPECT_EQ(bytes_of(limited), earlier);
+        EXPECT_EQ(temporaries(limited.parent_path()), std::vector<fs::path>{});
+    }
+
+    const SmallFileSystem full(dir_ / "full", 64);
+    if (!full.mounted()) {
+        platform::set_fault_language(platform::FaultLanguage::english);
+        ui::services().printer = before;
+        GTEST_SKIP() << "this test may not mount a small file system";
+    }
+    const fs::path by_env = dir_ / "full" / "Schuß.pdf", by_dialog = dir_ / "full" / "Maß.pdf";
+    put(by_env, earlier);
+    put(by_dialog, earlier);
+    {
+        std::ofstream fill(dir_ / "full" / "fill", std::ios::binary);
+        const std::string block(1024, 'x');
+        for (int i = 0; i < 128 && fill; ++i) fill << block << std::flush;
+    }
+    {
+        const ScopedEnv env("DORVANEX_PRINT_PDF", by_env.string());
+        boxes_seen_.clear();
+        click(main().m_dat_print);
+        EXPECT_EQ(boxes_seen_, std::vector<std::string>{"Druckerfehler\n" + by_env.string() +
+                                                        "\nNo space left on device"});
+    }
+    {
+        const ScopedEnv env("DORVANEX_PRINT_PDF", std::nullopt);
+        choose(by_dialog.string());
+        refused_ = 0;
+        click(main().m_dat_print);
+        EXPECT_EQ(refused_, 0) << "the dialog took the name";
+        // Qt's own question whether to overwrite it comes first.
+        ASSERT_EQ(boxes_seen_.size(), 2U);
+        EXPECT_NE(boxes_seen_[0].find("overwrite"), std::string::npos) << boxes_seen_[0];
+        EXPECT_EQ(boxes_seen_[1],
+                  "Druckerfehler\n" + by_dialog.string() + "\nNo space left on device");
+    }
+    EXPECT_EQ(bytes_of(by_env), earlier);
+    EXPECT_EQ(bytes_of(by_dialog), earlier);
+    EXPECT_EQ(temporaries(dir_ / "full"), std::vector<fs::path>{});
     platform::set_fault_language(platform::FaultLanguage::english);
     ui::services().printer = before;
 }

@@ -29,6 +29,7 @@
 #include "platform/posix_serial_port.h"
 #include "tests/app/qt_test_app.h"
 #include "tests/support/locales.h"
+#include "tests/support/processes.h"
 
 namespace dvx::testing {
 namespace {
@@ -67,16 +68,17 @@ class ProgramTest : public ::testing::Test {
         ASSERT_TRUE(reg.set_value(model::reg_key, model::reg_language, v));
     }
 
-    // Starts dorvanex in the working folder (work/, or `work`) with only our paths in its
-    // environment: HOME is ours, and `settings` says where the registry is. A start that
-    // hangs (a box nobody answers) is stopped after 20 s, far beyond a normal start.
-    Outcome start(const std::string& args, const std::string& settings, const fs::path& work = {}) {
+    // Starts dorvanex (or `exe`) in the working folder (work/, or `work`) with only our paths in
+    // its environment: HOME is ours, and `settings` says where the registry is. A start that hangs
+    // (a box nobody answers) is stopped after 20 s, far beyond a normal start.
+    Outcome start(const std::string& args, const std::string& settings, const fs::path& work = {},
+                  const char* exe = DVX_EXE) {
         const fs::path err = dir_ / "stderr.txt";
         const std::string cmd = "cd '" + (work.empty() ? dir_ / "work" : work).string() +
                                 "' && env -u XDG_CONFIG_HOME -u DORVANEX_REGISTRY -u DISPLAY" +
                                 " -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM" + " HOME='" +
-                                (dir_ / "home").string() + "' " + settings + " timeout 20 '" +
-                                DVX_EXE + "' " + args + " 2>'" + err.string() + "' >/dev/null";
+                                (dir_ / "home").string() + "' " + settings + " timeout 20 '" + exe +
+                                "' " + args + " 2>'" + err.string() + "' >/dev/null";
         Outcome r;
         const int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -170,6 +172,145 @@ TEST_F(ProgramTest, APictureThatCannotBeWrittenIsToldWhy) {
         EXPECT_EQ(r.err.find("no window was shown"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(c.shot));
     }
+}
+
+// A picture replaces an earlier one whole. Through a link (beyond ASCII, both) the link
+// stays and the file it names gets the whole picture. A write cut short leaves the
+// earlier picture as it was, never a part or nothing: a size limit that kills the program
+// in the write (as a power cut would; only its temporary file is cut, and the next
+// picture removes it), the same limit told instead ("File too large", exit code 5), and a
+// disk full to the last block.
+TEST_F(ProgramTest, APictureReplacesTheEarlierOneWholeOrLeavesIt) {
+    choose_language(registry(), "GB");
+    const std::string earlier = "an earlier picture\n";
+    const auto put = [](const fs::path& p, const std::string& bytes) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    };
+    const auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    // The temporary files a write left in the folder, with their sizes.
+    const auto temporaries = [](const fs::path& folder) {
+        std::vector<std::uintmax_t> sizes;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().find(".new-") != std::string::npos)
+                sizes.push_back(e.file_size());
+        return sizes;
+    };
+    const auto whole_png = [](const fs::path& p) {
+        const QImage img(QString::fromStdString(p.string()));
+        return !img.isNull() && img.width() >= 600;
+    };
+
+    const fs::path target = dir_ / "Bilder" / "Übersicht Nr. 1.png";
+    const fs::path link = dir_ / "work" / "letzte Übersicht.png";
+    put(target, earlier);
+    fs::create_symlink("../Bilder/Übersicht Nr. 1.png", link);
+    Outcome r = start("--simulate --screenshot '" + link.string() + "'", registry_env());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../Bilder/Übersicht Nr. 1.png");
+    EXPECT_TRUE(whole_png(target));
+    EXPECT_EQ(temporaries(target.parent_path()), std::vector<std::uintmax_t>{});
+
+    // 8 blocks (4 or 8 KiB, as the shell counts them): far less than the picture, more
+    // than anything else the program writes.
+    const std::string limited = " sh -c 'ulimit -f 8; exec \"$0\" \"$@\"'";
+    const std::string told = " sh -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\" \"$@\"'";
+    const fs::path shot = dir_ / "Prüf" / "Schuß.png";
+    put(shot, earlier);
+    r = start("--simulate --screenshot '" + shot.string() + "'", registry_env() + limited);
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_EQ(read(shot), earlier);
+    const std::vector<std::uintmax_t> cut = temporaries(shot.parent_path());
+    ASSERT_EQ(cut.size(), 1U) << "killed in the write of the picture";
+    EXPECT_GT(cut[0], 0U);
+    EXPECT_LE(cut[0], 8U * 1024);
+
+    r = start("--simulate --screenshot '" + shot.string() + "'", registry_env() + told);
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_NE(
+        r.err.find("dorvanex: cannot write the picture " + shot.string() + ": File too large\n"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(read(shot), earlier);
+    EXPECT_EQ(temporaries(shot.parent_path()), std::vector<std::uintmax_t>{})
+        << "its own, and the killed program's";
+
+    r = start("--simulate --screenshot '" + shot.string() + "'", registry_env());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(whole_png(shot));
+
+    const SmallFileSystem full(dir_ / "full", 64);
+    if (!full.mounted()) GTEST_SKIP() << "this test may not mount a small file system";
+    const fs::path on_full = dir_ / "full" / "Schuß.png";
+    put(on_full, earlier);
+    {
+        std::ofstream fill(dir_ / "full" / "fill", std::ios::binary);
+        const std::string block(1024, 'x');
+        for (int i = 0; i < 128 && fill; ++i) fill << block << std::flush;
+    }
+    r = start("--simulate --screenshot '" + on_full.string() + "'", registry_env());
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_NE(r.err.find("dorvanex: cannot write the picture " + on_full.string() +
+                         ": No space left on device\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read(on_full), earlier);
+    EXPECT_EQ(temporaries(on_full.parent_path()), std::vector<std::uintmax_t>{});
+}
+
+// A print-out to DORVANEX_PRINT_PDF replaces an earlier one whole. The program, driven to
+// print (dorvanex_driven), is killed in the write by a size limit, as a power cut would:
+// the earlier print-out is there as it was and only the temporary file is cut; printed
+// again without the limit, the whole print-out replaces it and the cut file goes.
+TEST_F(ProgramTest, APrintOutKilledInTheWriteLeavesTheEarlierOne) {
+    choose_language(registry(), "GB");
+    const fs::path pdf = dir_ / "Prüf" / "Prüfbericht Nr. 1.pdf";
+    const std::string earlier = "%PDF-1.4 an earlier print-out\n";
+    fs::create_directories(pdf.parent_path());
+    std::ofstream(pdf, std::ios::binary) << earlier;
+    const auto read = [&] {
+        std::ifstream in(pdf, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const auto temporaries = [&] {
+        std::vector<std::uintmax_t> sizes;
+        for (const auto& e : fs::directory_iterator(pdf.parent_path()))
+            if (e.path().filename().string().find(".new-") != std::string::npos)
+                sizes.push_back(e.file_size());
+        return sizes;
+    };
+    const std::string driven = registry_env() + " QT_QPA_PLATFORM=offscreen DORVANEX_PRINT_PDF='" +
+                               pdf.string() + "' DVX_DRIVE=printed DVX_DRIVE_SIGNALS=15";
+    // LOCPATH as another test may have left it (a German locale of ours) would make the C
+    // library keep a list the leak check of the driven program reports.
+    const auto in_shell = [](const std::string& first) {
+        return " sh -c 'unset LOCPATH; " + first + " exec \"$0\" \"$@\"'";
+    };
+
+    // 8 blocks (4 or 8 KiB, as the shell counts them): less than the print-out.
+    Outcome r = start("--simulate", driven + in_shell("ulimit -f 8;"), {}, DVX_DRIVEN_EXE);
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_EQ(read(), earlier);
+    const std::vector<std::uintmax_t> cut = temporaries();
+    ASSERT_EQ(cut.size(), 1U) << "killed in the write of the print-out";
+    EXPECT_GT(cut[0], 0U);
+    EXPECT_LE(cut[0], 8U * 1024);
+
+    r = start("--simulate", driven + in_shell(""), {}, DVX_DRIVEN_EXE);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string now = read();
+    EXPECT_EQ(now.rfind("%PDF-", 0), 0U);
+    EXPECT_GT(now.size(), 8U * 1024);
+    EXPECT_NE(now.find("%%EOF", now.size() - 8), std::string::npos) << "whole";
+    EXPECT_EQ(temporaries(), std::vector<std::uintmax_t>{});
 }
 
 TEST_F(ProgramTest, BadArgumentsAndPresetsAreRefusedWithAMessage) {

@@ -2,13 +2,16 @@
 // Fault whose text the Retry/Cancel box shows.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -260,7 +263,8 @@ TEST_F(DiskFilesTest, WhatTheUserMayNotWriteOrReadIsRefusedAsPermissionDeniedWit
 // A picture or print-out lands under exactly the bytes of its name, a byte that is no
 // UTF-8 and a letter beyond ASCII alike, as the only file there, replacing an older one
 // whole; a target that cannot be written gives the system's error number and leaves
-// nothing behind.
+// nothing behind, an earlier file it may not change as it was. A FIFO (as /dev/stdout
+// may be) takes the bytes and stays a FIFO.
 TEST_F(DiskFilesTest, AnOutputFileLandsUnderItsBytesOrGivesTheSystemsError) {
     const std::string png(3000, '\x89');
     struct Written {
@@ -304,11 +308,125 @@ TEST_F(DiskFilesTest, AnOutputFileLandsUnderItsBytesOrGivesTheSystemsError) {
         EXPECT_EQ(got, c.err) << std::strerror(got);
         EXPECT_FALSE(fs::exists(c.file));
     }
+    put(dir_ / "read-only.png", "earlier");
+    ::chmod((dir_ / "read-only.png").c_str(), 0444);
+    const int got =
+        testing::as_plain_user([&] { return write_output_file(dir_ / "read-only.png", png); });
+    EXPECT_EQ(got, EACCES) << std::strerror(got);
+    EXPECT_EQ(disk(dir_ / "read-only.png"), "earlier");
+
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);
+    const int reader = ::open((dir_ / "fifo.png").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(write_output_file(dir_ / "fifo.png", png), 0);
+    std::string came(png.size() + 1, '\0');
+    EXPECT_EQ(::read(reader, came.data(), came.size()), static_cast<ssize_t>(png.size()));
+    ::close(reader);
+    EXPECT_EQ(came.substr(0, png.size()), png);
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.png"));
 
     const testing::SmallFileSystem small(dir_ / "small", 64);
     if (!small.mounted()) GTEST_SKIP() << "this test may not mount a small file system";
     EXPECT_EQ(write_output_file(dir_ / "small" / "big.pdf", std::string(256 * 1024, 'x')), ENOSPC);
     EXPECT_FALSE(fs::exists(dir_ / "small" / "big.pdf")) << "no part of it is left";
+}
+
+// A picture or print-out whose process is killed at any step of its write (as by a
+// power cut), under a name beyond ASCII and through a link: the earlier file or the whole
+// new one is there, never a part or nothing, and the link stays a link. The next write
+// removes what the killed ones left.
+TEST_F(DiskFilesTest, AnOutputFileKilledAtAnyStepIsTheEarlierOrTheWholeNewOne) {
+    const std::string earlier(9000, 'o'), fresh(3000, '\x89');
+    const fs::path link = dir_ / "Bilder" / "letzter Bericht.pdf";
+    const fs::path link_to = "../Ablage/Prüfbericht.pdf";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(link_to, link);
+    const struct {
+        const char* name;
+        fs::path written, file;  // the name given, the file the bytes are for
+    } cases[] = {
+        {"UTF-8 beyond ASCII", dir_ / "Prüf" / "Schuß.png", dir_ / "Prüf" / "Schuß.png"},
+        {"a byte that is no UTF-8",
+         dir_ /
+             "Pr\xFC"
+             "f" /
+             "Bild\xFC.png",
+         dir_ /
+             "Pr\xFC"
+             "f" /
+             "Bild\xFC.png"},
+        {"a link to a file in another folder", link, dir_ / "Ablage" / "Prüfbericht.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.file, earlier);
+        int code = -1, step = 1, mid_write = 0, after_rename = 0;
+        for (; testing::killed_at_step(
+                 step, [&] { return write_output_file(c.written, fresh); }, code);
+             ++step) {
+            const std::string now = disk(c.file);
+            ASSERT_TRUE(now == earlier || now == fresh)
+                << "killed at step " << step << ", " << now.size() << " bytes there";
+            ASSERT_EQ(fs::is_symlink(c.written), c.written == link) << "killed at step " << step;
+            if (!temporaries(c.file.parent_path()).empty()) ++mid_write;
+            if (now == fresh) {
+                ++after_rename;
+                put(c.file, earlier);
+            }
+        }
+        if (code == 105) GTEST_SKIP() << "this test may not trace a child";
+        EXPECT_EQ(code, 0) << "ended after " << step - 1 << " steps";
+        EXPECT_GT(mid_write, 0) << "a kill came while the new file was written";
+        EXPECT_GT(after_rename, 0) << "a kill came after the rename";
+        EXPECT_EQ(disk(c.file), fresh);
+        EXPECT_EQ(temporaries(c.file.parent_path()), std::set<std::string>{});
+    }
+    EXPECT_EQ(fs::read_symlink(link), link_to);
+}
+
+// A write refused part way, by a size limit (the process told, or killed by the limit's
+// signal) or a full disk: the earlier file stays whole and no temporary file is left (a
+// killed process's goes with the next write).
+TEST_F(DiskFilesTest, AnOutputFileRefusedPartWayLeavesTheEarlierOne) {
+    const std::string earlier = "earlier print-out", fresh(64 * 1024, 'p');
+    const fs::path file = dir_ / "Prüf" / "Bericht.pdf";
+    const struct {
+        const char* name;
+        rlim_t limit;
+        bool told;  // EFBIG back; else killed by SIGXFSZ
+    } limits[] = {
+        {"no byte", 0, true},
+        {"one byte", 1, true},
+        {"half of it", fresh.size() / 2, true},
+        {"all but its last byte", fresh.size() - 1, true},
+        {"half of it, killed by the limit", fresh.size() / 2, false},
+    };
+    for (const auto& c : limits) {
+        SCOPED_TRACE(c.name);
+        put(file, earlier);
+        const int code = testing::run_together(1, [&](int) {
+            if (c.told) ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+            const int err = write_output_file(file, fresh);
+            return err == EFBIG ? 0 : 1;
+        })[0];
+        EXPECT_EQ(code, c.told ? 0 : 128 + SIGXFSZ);
+        const std::string now = disk(file);
+        EXPECT_TRUE(now == earlier) << now.size() << " bytes there";
+        EXPECT_EQ(temporaries(file.parent_path()).size(), c.told ? 0U : 1U);
+    }
+    EXPECT_EQ(write_output_file(file, fresh), 0);
+    EXPECT_EQ(disk(file), fresh);
+    EXPECT_EQ(temporaries(file.parent_path()), std::set<std::string>{});
+
+    const testing::SmallFileSystem small(dir_ / "small", 64);
+    if (!small.mounted()) GTEST_SKIP() << "this test may not mount a small file system";
+    put(dir_ / "small" / "Schuß.png", earlier);
+    EXPECT_EQ(write_output_file(dir_ / "small" / "Schuß.png", std::string(256 * 1024, 'x')),
+              ENOSPC);
+    EXPECT_TRUE(disk(dir_ / "small" / "Schuß.png") == earlier);
+    EXPECT_EQ(temporaries(dir_ / "small"), std::set<std::string>{});
 }
 
 // A save killed between its temporary file and the rename leaves that file; the next

@@ -1,6 +1,7 @@
 #include "tests/support/processes.h"
 
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,53 @@ int as_plain_user(const std::function<int()>& work) {
     })[0];
 }
 
+bool killed_at_step(int step, const std::function<int()>& work, int& code) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::raise(SIGSTOP);  // the tracer takes over here
+        int result = 101;
+        try {
+            result = work();
+        } catch (...) {
+        }
+        ::_exit(result);
+    }
+    code = 105;
+    if (pid < 0) return false;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status) ||
+        ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return false;
+    }
+    // The child's own stop is not passed on; any later signal is.
+    int pass = 0;
+    for (int stops = 0;;) {
+        if (::ptrace(PTRACE_SYSCALL, pid, nullptr, pass) != 0 || ::waitpid(pid, &status, 0) != pid)
+            break;
+        pass = 0;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return false;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pass = WSTOPSIG(status);
+            continue;
+        }
+        if (++stops == step) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return true;
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
 StoppedLockHolder::StoppedLockHolder(const std::filesystem::path& file) {
     std::fflush(nullptr);
     pid_ = ::fork();
@@ -80,8 +128,7 @@ StoppedLockHolder::~StoppedLockHolder() {
     ::waitpid(pid_, &status, 0);
 }
 
-SmallFileSystem::SmallFileSystem(const std::filesystem::path& folder, int kilobytes,
-                                 bool read_only)
+SmallFileSystem::SmallFileSystem(const std::filesystem::path& folder, int kilobytes, bool read_only)
     : folder_(folder) {
     std::filesystem::create_directories(folder);
     const std::string options = "size=" + std::to_string(kilobytes) + "k,mode=0777";
@@ -98,9 +145,7 @@ OneSecondFileSystem::OneSecondFileSystem(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder);
     std::error_code ec;
     std::filesystem::remove(image_, ec);
-    {
-        std::ofstream(image_, std::ios::binary);
-    }
+    { std::ofstream(image_, std::ios::binary); }
     std::filesystem::resize_file(image_, 8 << 20, ec);
     if (ec) return;
     // mount(8) sets the loop device up and frees it again at the unmount.

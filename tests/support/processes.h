@@ -20,6 +20,15 @@ std::vector<int> run_together(int count, const std::function<int(int)>& work);
 // Returns its exit code as run_together does.
 int as_plain_user(const std::function<int()>& work);
 
+// A process killed at one step of its work, for what a kill or a power cut leaves: work
+// runs in a child that the test process traces, and the child is killed (SIGKILL) at its
+// `step`-th stop on a system call, counted from where work begins (each call stops twice:
+// before the kernel runs it and after). Returns true when the child was killed there,
+// false when work ended before (its exit code in `code`, as run_together gives it). So a
+// test asks for step 1, 2, 3, ... until work ends, and looks at the files after each kill.
+// Where the test may not trace a child, `code` is 105 and false comes back.
+bool killed_at_step(int step, const std::function<int()>& work, int& code);
+
 // Another instance that holds a file's lock and then hangs: a child that takes the lock
 // and stops itself (SIGSTOP). The constructor returns once the child is stopped; the
 // destructor kills it, which drops the lock.
