@@ -76,6 +76,17 @@ class QtFileNames : public DeviceFixture {
         answer_.stop();
         answer_boxes_.stop();
         DeviceFixture::TearDown();
+        pdf_printer_.reset();
+    }
+
+    // Qt's printer with no default printer, as the service: every print-out goes to a PDF
+    // file, the one DORVANEX_PRINT_PDF names or one chosen in Qt's print dialog. The
+    // services go back to the test doubles at the end.
+    app::QtPrinter& pdf_printer() {
+        app::QtPrinter& printer = pdf_printer_.emplace();
+        printer.default_printer = [] { return std::unique_ptr<QPrinter>(); };
+        ui::services().printer = &printer;
+        return printer;
     }
 
     void answer_box() {
@@ -133,6 +144,7 @@ class QtFileNames : public DeviceFixture {
     app::QtMessageBoxes qt_boxes_;
     app::QtFileDialogs qt_dialogs_;
     QTimer answer_, answer_boxes_;
+    std::optional<app::QtPrinter> pdf_printer_;
     std::optional<std::string> typed_;
     std::string proposed_;  // what the name field showed when the dialog came up
     QPointer<QFileDialog> last_dialog_;
@@ -381,10 +393,7 @@ TEST_F(QtFileNames, ANameQtCannotGiveBackIsRefusedWithIt) {
 // printer would leave a cut file on without a word, is told and leaves nothing.
 TEST_F(QtFileNames, APrintOutLandsUnderItsNameOrIsToldWithIt) {
     ASSERT_TRUE(start());
-    app::QtPrinter printer;
-    printer.default_printer = [] { return std::unique_ptr<QPrinter>(); };
-    ui::Printer* const before = ui::services().printer;
-    ui::services().printer = &printer;
+    pdf_printer();
     platform::set_fault_language(platform::FaultLanguage::german);
     const SmallFileSystem read_only(dir_ / "ro", 64, true);
     const std::string d = dir_.string();
@@ -471,7 +480,6 @@ TEST_F(QtFileNames, APrintOutLandsUnderItsNameOrIsToldWithIt) {
         }
     }
     platform::set_fault_language(platform::FaultLanguage::english);
-    ui::services().printer = before;
 }
 
 // An earlier print-out stays whole unless the new one is written whole: a size limit that
@@ -481,10 +489,7 @@ TEST_F(QtFileNames, APrintOutLandsUnderItsNameOrIsToldWithIt) {
 // (beyond ASCII, both) stays a link, and the file it names gets the whole print-out.
 TEST_F(QtFileNames, AnEarlierPrintOutStaysUnlessTheNewOneIsWrittenWhole) {
     ASSERT_TRUE(start());
-    app::QtPrinter printer;
-    printer.default_printer = [] { return std::unique_ptr<QPrinter>(); };
-    ui::Printer* const before = ui::services().printer;
-    ui::services().printer = &printer;
+    pdf_printer();
     platform::set_fault_language(platform::FaultLanguage::german);
     const std::string earlier = "%PDF-1.4 an earlier print-out\n";
     const auto put = [](const fs::path& p, const std::string& bytes) {
@@ -542,7 +547,6 @@ TEST_F(QtFileNames, AnEarlierPrintOutStaysUnlessTheNewOneIsWrittenWhole) {
     const SmallFileSystem full(dir_ / "full", 64);
     if (!full.mounted()) {
         platform::set_fault_language(platform::FaultLanguage::english);
-        ui::services().printer = before;
         GTEST_SKIP() << "this test may not mount a small file system";
     }
     const fs::path by_env = dir_ / "full" / "Schuß.pdf", by_dialog = dir_ / "full" / "Maß.pdf";
@@ -576,7 +580,6 @@ TEST_F(QtFileNames, AnEarlierPrintOutStaysUnlessTheNewOneIsWrittenWhole) {
     EXPECT_EQ(bytes_of(by_dialog), earlier);
     EXPECT_EQ(temporaries(dir_ / "full"), std::vector<fs::path>{});
     platform::set_fault_language(platform::FaultLanguage::english);
-    ui::services().printer = before;
 }
 
 // The services' faults name the path and give the system's reason as they came; the box
