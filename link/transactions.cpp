@@ -329,14 +329,15 @@ void wait_until_unit_free(std::uint8_t unit) {
     hold.reset();
 }
 
-// Answers still on their way after an exchange that needed more than one send, or
-// failed. A device answers its requests in order, one each, as late as it may be; so an
-// answer taken for the last send may be the late one of an earlier send, and those of
-// the sends after it are still to come, looking like the answer to the next request of
-// the same unit and count. The link decides by time alone: it gives each send whose
-// answer may still come the time it can take, and keeps the line, discarding, until
-// every one has come or had its time. Only bytes that begin an answer to the request
-// count as one (AnswerHeads), wherever they went: into a frame or thrown away.
+// Answers still on their way after an exchange that needed more than one send. A device
+// answers its requests in order, one each, as late as it may be; so an answer taken for
+// the last send may be the late one of an earlier send, and those of the sends after it
+// are still to come, looking like the answer to the next request of the same unit and
+// count. The link decides by time alone: it gives each send whose answer may still come
+// the time it can take, and keeps the line, discarding, until every one has come or had
+// its time; a failed exchange holds its unit instead (hold_unit). Only bytes that begin
+// an answer to the request count as one (AnswerHeads), wherever they went: into a frame
+// or thrown away.
 class LateAnswers {
   public:
     LateAnswers(const Frame& request, std::optional<std::uint16_t> own_start)

@@ -100,7 +100,8 @@ std::string config_file() {
 }
 
 // The program started on `bus` at access level 2 (the calibration words are written too),
-// with the device under test added where the bus puts it, its words marked 0.
+// with the device under test added where the bus puts it, its words marked 0, and every
+// box answered OK.
 class CountFixture : public LivePageFixture {
   protected:
     sim::Transmitter& start_with_target(const Bus& bus, Kind kind, const char* serial,
@@ -113,7 +114,11 @@ class CountFixture : public LivePageFixture {
         t.set_serial(serial);
         t.set_tag(tag);
         mark_words(t, 0);
-        return bus.mode == 0 ? plant_->add(bus.target, t) : plant_->rack(1).add(bus.target, t);
+        sim::Transmitter& added =
+            bus.mode == 0 ? plant_->add(bus.target, t) : plant_->rack(1).add(bus.target, t);
+        EXPECT_EQ(added.param_count(), kind.count);
+        boxes_.answer_all(ui::id_ok);
+        return added;
     }
 };
 
@@ -191,8 +196,6 @@ TEST_P(ParamCount, ProgramAfterTheReadGivesTheDeviceEveryWordBack) {
     const Case& c = GetParam();
     sim::Transmitter& target = start_with_target(c.bus, c.target, "31415926", " TT-999 ");
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(target.param_count(), c.target.count);
-    boxes_.answer_all(ui::id_ok);
 
     bring_in_force(c.before);
     // A scan keeps the family selected: under the other family the firmware of the
@@ -335,8 +338,6 @@ TEST_P(ProgramCount, ProgramSendsTheDevicesOwnSetAndStoresIt) {
     const ProgramCase& c = GetParam();
     sim::Transmitter& target = start_with_target(c.bus, c.target, "27182818", " TT-777 ");
     ASSERT_FALSE(HasFailure());
-    ASSERT_EQ(target.param_count(), c.target.count);
-    boxes_.answer_all(ui::id_ok);
     // Image word 127 is another device's, from an earlier read.
     sim::Transmitter& krv =
         c.bus.mode == 0 ? plant_->device(c.bus.krv_128) : plant_->device(1, c.bus.krv_128);
