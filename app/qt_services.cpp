@@ -168,10 +168,6 @@ QString box_text(const std::string& cp1252_text) {
 
 int QtMessageBoxes::show(const ui::MsgBoxRequest& box) {
     if (nobody_answers_) end_unanswered(box.title.value_or(ui::services().app_title), box.prompt);
-    if (ui::closing()) {  // no box is shown any more
-        answered_unseen(box);
-        return ui::cancel_answer(box.style);
-    }
     const ActiveWindowBack back;
     const ButtonSet* set = &button_sets[0];
     for (const auto& b : button_sets)

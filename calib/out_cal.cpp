@@ -65,19 +65,21 @@ H_out_cal::H_out_cal() : WorkPage("H_out_cal", {0, 0, 9690, 8225}) {
     on_load = [this] {
         out_cal_busy = 0;
         line_lost_ = false;
+        driven_ = false;
         texts::set_lang_out_cal(*this);
     };
     // The output is released before the main window comes back, however the page
     // closes. While another request waits in a link pause the release would be turned
     // away, so the page stays open then. A release that does not get through at the
-    // program's end leaves the output driven with no one to see it: said and noted.
+    // program's end leaves the output driven with no one to see it: said and noted, when
+    // the page drove it since its last release that got through.
     auto give_back = on_unload;
-    on_unload = [give_back](int& cancel) {
+    on_unload = [this, give_back](int& cancel) {
         if (link::transaction_underway()) {
             cancel = 1;
             return;
         }
-        if (!release_output() && ui::closing()) {
+        if (!release_output() && driven_ && ui::closing()) {
             ui::note_work_left();
             mainwin::ops::show(texts::msg_out_calib_aborted);
         }
@@ -132,7 +134,7 @@ void H_out_cal::Timer1_Timer() {
             // The focus left a slider for another control: release once (not on a lost
             // line: the write would spend the port's one reopening before it is back).
             if (!line_lost_ && (e_counter_ == tag_start_slider || e_counter_ == tag_end_slider))
-                clear_out_cal_flag();
+                release();
         }
         e_counter_ = tag;
     }
@@ -144,6 +146,7 @@ void H_out_cal::drive(ui::VScrollBar& bar, ui::TextBox& box) {
     // The focus came to the slider or its value moved: the technician's own act.
     if (!line_back()) return focus_back();
     box.set_text(std::to_string(bar.value()));
+    driven_ = true;  // a failed write may still have reached the device
     if (write_reg_50(bar.value()) != 0) {
         note_failed_send();
         focus_back();
@@ -168,6 +171,7 @@ bool H_out_cal::line_back() {
 void H_out_cal::confirm(ui::VScrollBar& bar, bool start_point) {
     if (!line_back()) return focus_back();
     const int value = bar.value();
+    driven_ = true;
     if (write_reg_50(value) != 0) return abort_confirm();
     link::busy_wait(0.3);  // the output settles; no events meanwhile
     if (check_measure_window() != 0) return abort_confirm();
@@ -177,7 +181,7 @@ void H_out_cal::confirm(ui::VScrollBar& bar, bool start_point) {
     const model::OutCalFormSetup pair = model::out_cal_form_setup(Out_mode.text());
     param_image[start_point ? pair.beg_word : pair.end_word] = static_cast<std::int16_t>(value);
     param_image[start_point ? pair.beg_readback_word : pair.end_readback_word] = status_regs[27];
-    clear_out_cal_flag();
+    release();
 }
 
 void H_out_cal::abort_confirm() {
@@ -187,7 +191,12 @@ void H_out_cal::abort_confirm() {
     if (line_lost_) return focus_back();
     mainwin::ops::show(texts::msg_out_calib_aborted);
     focus_back();
-    clear_out_cal_flag();
+    release();
+}
+
+// clear_out_cal_flag, noting whether the output was given back.
+void H_out_cal::release() {
+    if (release_output()) driven_ = false;
 }
 
 void H_out_cal::focus_back() {

@@ -94,7 +94,11 @@ std::optional<std::int16_t> write_param_count(int type_code, std::int16_t versio
 std::int16_t write_param_block(bool with_cal, bool with_serial, int type_code,
                                std::int16_t version_word) {
     const auto count = write_param_count(type_code, version_word);
-    if (!count || !write_param_words(with_cal, with_serial, *count)) {
+    if (!count) {  // no word sent: the callers turn such a device away first
+        show("msg_params_not_transmitted");
+        return 1;
+    }
+    if (!write_param_words(with_cal, with_serial, *count)) {
         // The device may hold part of the set: at the program's end that is work left.
         ui::note_work_left();
         show("msg_params_not_transmitted");

@@ -136,9 +136,9 @@ std::string temp_name(const fs::path& file) {
 }
 
 // Removes "<file>.new-<pid>-<n>" files whose process has ended: a save killed between
-// creating its temporary file and the rename leaves one. The caller holds the file's
-// lock, so no live save of this file is under way; a process that still runs (or one
-// of another user) keeps its file all the same.
+// creating its temporary file and the rename leaves one. A process that still runs (or
+// one of another user) keeps its file, so a live writer keeps its own, with the file's
+// lock (a save) or without (a print-out, a picture).
 void remove_ended_temps(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const std::string prefix = file.filename().string() + temp_infix;

@@ -521,6 +521,8 @@ TEST(EndWithWorkLeft, SaysWhatItCouldNotFinishAndEndsWith1) {
              std::string shown;
              for (const int w : words) shown += std::to_string(w) + " ";
              ASSERT_GE(words.size(), 2u);
+             EXPECT_EQ(std::count(words.begin(), words.end(), -1), 0)
+                 << "every device read back: " << shown;
              EXPECT_NE(words.front(), 777) << "the first device written: " << shown;
              EXPECT_EQ(words.back(), 777) << "the last one not: " << shown;
              EXPECT_TRUE(std::is_partitioned(words.begin(), words.end(),

@@ -524,35 +524,39 @@ TEST_F(OutCal, ClosingAlwaysReleasesTheOutput) {
 // The release on closing that the device does not take: by hand the page closes without
 // a word, as it always did; at the program's end on a signal it is the last chance, so its
 // box is answered unseen (the desktop program writes it on stderr) and the work is noted
-// as left, which makes the exit code 1.
+// as left, which makes the exit code 1. A page that never drove the output has nothing
+// left to release, whatever the line does.
 TEST_F(OutCal, AReleaseNotTakenAtTheProgramsEndIsToldAndNoted) {
-    for (const bool at_the_end : {false, true}) {
-        SCOPED_TRACE(at_the_end ? "at the end on a signal" : "by hand");
-        start_with(current_jumper);
-        open();
-        H_out_cal* p = &page();
-        focus_and_tick(p->s_out_beg);
-        ASSERT_EQ(device().status(51), 1);
-        clear_records();
-        plant_->fault(Fault::silent());
-        if (at_the_end) {
-            ui::begin_closing();
-            user([this] { ui::close_windows_but(&main()); });
-        } else {
-            user([p] { ui::user_click(p->B_Zurueck); });
+    for (const bool driven : {true, false})
+        for (const bool at_the_end : {false, true}) {
+            SCOPED_TRACE(std::string(driven ? "driven, " : "never driven, ") +
+                         (at_the_end ? "at the end on a signal" : "by hand"));
+            start_with(current_jumper);
+            open();
+            H_out_cal* p = &page();
+            if (driven) focus_and_tick(p->s_out_beg);
+            ASSERT_EQ(device().status(51), driven ? 1 : 0);
+            clear_records();
+            plant_->fault(Fault::silent());
+            if (at_the_end) {
+                ui::begin_closing();
+                user([this] { ui::close_windows_but(&main()); });
+            } else {
+                user([p] { ui::user_click(p->B_Zurueck); });
+            }
+            loop_.run_for(10.0);
+            EXPECT_EQ(calib::h_out_cal_inst.peek(), nullptr);
+            EXPECT_EQ(writes(), (std::vector<Request>(4, Request{write_fn, 51, 1})));
+            EXPECT_EQ(device().status(51), driven ? 1 : 0);
+            EXPECT_TRUE(prompts().empty());
+            std::vector<std::string> unseen;
+            for (const auto& b : boxes_.unseen()) unseen.push_back(b.prompt);
+            const bool told = driven && at_the_end;
+            EXPECT_EQ(unseen, told ? std::vector<std::string>{"No connection. Calibration aborted."}
+                                   : std::vector<std::string>{});
+            EXPECT_EQ(ui::work_left(), told);
+            plant_->clear_faults();
         }
-        loop_.run_for(10.0);
-        EXPECT_EQ(calib::h_out_cal_inst.peek(), nullptr);
-        EXPECT_EQ(writes(), (std::vector<Request>(4, Request{write_fn, 51, 1})));
-        EXPECT_EQ(device().status(51), 1) << "still driven";
-        EXPECT_TRUE(prompts().empty());
-        std::vector<std::string> unseen;
-        for (const auto& b : boxes_.unseen()) unseen.push_back(b.prompt);
-        EXPECT_EQ(unseen, at_the_end
-                              ? std::vector<std::string>{"No connection. Calibration aborted."}
-                              : std::vector<std::string>{});
-        EXPECT_EQ(ui::work_left(), at_the_end);
-    }
 }
 
 TEST_F(OutCal, BackWaitsForAWriteInItsLinkPauses) {

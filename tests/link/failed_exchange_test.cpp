@@ -4,6 +4,7 @@
 // write is told done only once the device has it; another unit's request is not held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -123,13 +124,15 @@ class FailedExchange : public BusFixture, public ::testing::WithParamInterface<i
     // the link allows between sends (a late answer and one at once), which it does not
     // promise to tell apart.
     struct Outcome {
-        std::string wrong;
+        std::string wrong;  // of the held unit's own requests
+        std::string other;  // of another unit's request: promised whatever the lateness
         bool lateness_jumped = false;
     };
 
     Outcome run(int mode, const Case& c) {
         loop_.set_guard(1'000'000, 3600);
         wrong_.clear();
+        other_wrong_.clear();
         reset_link_state();  // each case a program started afresh
         attach(sim::Plant::preset(mode));
         if (mode == 0)
@@ -208,6 +211,7 @@ class FailedExchange : public BusFixture, public ::testing::WithParamInterface<i
         exchange(mode, c.write, c.write ? start : start + count, 2, "the next request");
         if (!c.other_between) other_unit(mode);
         out.wrong = wrong_;
+        out.other = other_wrong_;
         return out;
     }
 
@@ -260,26 +264,30 @@ class FailedExchange : public BusFixture, public ::testing::WithParamInterface<i
         model::param_image.fill(0);
         const TransactionResult r = read_transaction(start, count);
         const auto& log = plant().log();
-        for (std::size_t k = logged; k < log.size(); ++k)
-            if (log[k].unit == wire.unit) {
-                // At most the quiet a line with a late answer's tail on it takes.
-                if (log[k].time - asked > 0.8)
-                    found("another unit's request waited " + std::to_string(log[k].time - asked) +
-                          " s");
-                break;
-            }
+        const auto sent = std::find_if(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end(),
+                                       [&](const sim::LogEntry& e) { return e.unit == wire.unit; });
+        if (sent == log.end()) {
+            other_wrong_ = "another unit's request never reached the line";
+            return;
+        }
+        // At most the quiet a line with a late answer's tail on it takes.
+        if (sent->time - asked > 0.8) {
+            other_wrong_ =
+                "another unit's request waited " + std::to_string(sent->time - asked) + " s";
+            return;
+        }
         if (r.status != link_status::done) return;
         ++done_;
         sim::Transmitter& t = device(mode, other_slot(mode));
         for (int w = 0; w < count; ++w)
             if (model::param_image[static_cast<std::size_t>(w)] != t.param(w)) {
-                found("another unit's read stored word " + std::to_string(w) + " = " +
-                      std::to_string(model::param_image[static_cast<std::size_t>(w)]));
-                break;
+                other_wrong_ = "another unit's read stored word " + std::to_string(w) + " = " +
+                               std::to_string(model::param_image[static_cast<std::size_t>(w)]);
+                return;
             }
     }
 
-    std::string wrong_;
+    std::string wrong_, other_wrong_;
     int done_ = 0;
 };
 
@@ -300,14 +308,17 @@ TEST_P(FailedExchange, LeavesNoAnswerToTheUnitsNextRequest) {
         ++runs;
         const Outcome out = run(mode, c);
         if (HasFatalFailure()) return;
+        // Where the lateness jumped only the held unit's own words are not promised.
+        std::string fault = out.other;
         if (out.lateness_jumped) {
             ++jumped;
             if (!out.wrong.empty()) ++jumped_wrong;
-            continue;
+        } else if (fault.empty()) {
+            fault = out.wrong;
         }
-        if (out.wrong.empty()) continue;
+        if (fault.empty()) continue;
         ++wrong;
-        ADD_FAILURE() << c.name() << ": " << out.wrong;
+        ADD_FAILURE() << c.name() << ": " << fault;
         if (!wide) return;
     }
     std::printf(

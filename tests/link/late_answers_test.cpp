@@ -327,12 +327,6 @@ TEST_F(LateAnswers, AnAnswerBegunByItsDueTimeIsWaitedFor) {
     }
 }
 
-// Where the count of the answers a late device still owes is in doubt, the link waits:
-// each case is a way the count could take an answer it should have waited for. The
-// first read's device answers as given (its faults aimed at the first read's registers);
-// the read after it asks the same unit for as many words of another block, answered
-// 0.9 s late (so what the first read still owes comes before it), and must hold its own
-// words, never the first read's.
 // A failed exchange ends at once. What it may still owe can be taken only by a request
 // to the same unit: that one waits until the line has been quiet for as long as an
 // answer three time-outs and 0.3 s late takes to be handed on, from the fourth send or
@@ -375,6 +369,12 @@ TEST_F(LateAnswers, AFailedExchangeHoldsItsUnitsNextRequestUntilTheLineIsQuiet) 
     EXPECT_LT(plant().log()[11].time, other_answered + quiet + 0.1);
 }
 
+// Where the count of the answers a late device still owes is in doubt, the link waits:
+// each case is a way the count could take an answer it should have waited for. The
+// first read's device answers as given (its faults aimed at the first read's registers);
+// the read after it asks the same unit for as many words of another block, answered
+// 0.9 s late (so what the first read still owes comes before it), and must hold its own
+// words, never the first read's.
 TEST_F(LateAnswers, AreWaitedForWhereTheirCountIsInDoubt) {
     struct Case {
         const char* name;

@@ -320,6 +320,10 @@ TEST(AnswerHeads, CountOnlyBytesThatBeginAnAnswerToTheRequest) {
             heads.push(c.bytes[i], 0.001 * static_cast<double>(i));
         std::vector<std::uint64_t> at;
         for (const auto& h : heads.heads()) {
+            // Once nothing is under way every head is decided.
+            if (c.under_way == 0) {
+                EXPECT_FALSE(h.pending) << "head at " << h.at;
+            }
             if (!h.answers()) continue;
             at.push_back(h.at);
             EXPECT_DOUBLE_EQ(h.first, 0.001 * static_cast<double>(h.at));

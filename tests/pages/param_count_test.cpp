@@ -352,6 +352,11 @@ TEST_P(ProgramCount, ProgramSendsTheDevicesOwnSetAndStoresIt) {
     // The technician's edits: a setting, and the last word past 126 the image holds.
     model::param_image[80] = static_cast<std::int16_t>(marked(80, 41));
     const int image_count = model::param_count;
+    // Read from the device, the image holds its whole set: a Program that sent fewer words
+    // would pass the check below only through the image's count.
+    if (c.source != Source::file) {
+        ASSERT_EQ(image_count, c.target.count);
+    }
     if (image_count > 127) model::param_image[127] = static_cast<std::int16_t>(marked(127, 41));
     const auto image = model::param_image;
     const RegisterFile before = register_file(target);

@@ -331,9 +331,10 @@ TEST_F(DiskFilesTest, AnOutputFileLandsUnderItsBytesOrGivesTheSystemsError) {
     EXPECT_FALSE(fs::exists(dir_ / "small" / "big.pdf")) << "no part of it is left";
 }
 
-// A picture or print-out whose process is killed at any step of its write (as by a
-// power cut), under a name beyond ASCII and through a link: the earlier file or the whole
-// new one is there, never a part or nothing, and the link stays a link. The next write
+// A picture or print-out whose process is killed at any step of its write (what a power
+// cut leaves of the order of the steps; the page cache survives a kill, so the flushes
+// themselves are not seen here), under a name beyond ASCII and through a link: the earlier file or
+// the whole new one is there, never a part or nothing, and the link stays a link. The next write
 // removes what the killed ones left.
 TEST_F(DiskFilesTest, AnOutputFileKilledAtAnyStepIsTheEarlierOrTheWholeNewOne) {
     const std::string earlier(9000, 'o'), fresh(3000, '\x89');
